@@ -1,0 +1,15 @@
+# Fails when a source under SRC includes a header through "../": layers must include
+# each other by their folder names, which the build checks against the allowed edges.
+file(GLOB_RECURSE files "${SRC}/*.h" "${SRC}/*.cpp")
+set(bad "")
+foreach(f ${files})
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.\\./")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" msg "${bad}")
+  message(FATAL_ERROR "relative includes across folders:\n${msg}")
+endif()
+message(STATUS "no relative includes in ${SRC}")

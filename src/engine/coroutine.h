@@ -1,0 +1,19 @@
+// <coroutine> where the standard library has it, else the older experimental
+// header (the browser toolchain's libc++), under one name: engine::coro.
+#pragma once
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+using std::suspend_never;
+} // namespace engine::coro
+#else
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+} // namespace engine::coro
+#endif

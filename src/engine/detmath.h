@@ -1,0 +1,24 @@
+// Deterministic single-precision trigonometry.
+//
+// The C library's sinf/cosf/asinf/acosf differ by an ulp between platforms, which
+// would make a recorded shot differ between a phone and a browser. These are built
+// only from + - * / and sqrt (exactly rounded everywhere) and aim at correct
+// rounding; tools/trigcheck measures them against MPFR over every float.
+//
+// Use these in the simulation, the shot measures and the transforms; never <cmath>'s.
+#pragma once
+
+namespace engine::det {
+
+// Single-precision pi, the value the game converts degrees with.
+inline constexpr float kPi = 3.1415927f;
+
+float Sin(float x);  // x in radians; NaN for NaN or infinite x
+float Cos(float x);
+float Asin(float x); // result in [-pi/2, pi/2]; NaN outside [-1, 1]
+float Acos(float x); // result in [0, pi]; NaN outside [-1, 1]
+// Angle of (x, y) in (-pi, pi]; built from Asin/Acos, so within a few ulps, and
+// deterministic like them. Atan2(0, 0) is 0.
+float Atan2(float y, float x);
+
+} // namespace engine::det
