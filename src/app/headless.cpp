@@ -1,0 +1,115 @@
+// Headless run: the table, an attempt set up from the seeded generator, the measures
+// of the aim that pots it, then frames until the limit and a proper quit.
+#include "app/headless.h"
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "engine/text.h"
+#include "platform/paths.h"
+#include "scene/table_layout.h"
+#include "scene/table_scene.h"
+#include "simulation/snooker_math.h"
+
+namespace app {
+namespace {
+
+using engine::FloatToText;
+using engine::Vector2;
+using Veltrane::Snooker::Physic::SnookerMath;
+
+std::string Text(Vector2 v) { return "(" + FloatToText(v.x) + ", " + FloatToText(v.y) + ")"; }
+
+// Counts what the frame loop did and speaks when the application quits, which is how
+// a headless run shows that the quit notification reaches the components.
+class RunReporter : public engine::Component {
+public:
+    explicit RunReporter(std::ostream& out) : m_Out(out) {}
+    void OnFrame() override {
+        ++frames;
+        const auto& t = scene().time();
+        // One line per second of game time, so a long run stays readable.
+        if (frames % 60 == 0 && frames <= 600)
+            m_Out << "frame " << frames << ": game time " << FloatToText(static_cast<float>(t.time)) << " s, "
+                  << ticks << " fixed ticks\n";
+    }
+    void OnFixedTick() override { ++ticks; }
+    void OnQuit() override {
+        m_Out << "quit: the application quits after " << frames << " frames and " << ticks
+              << " fixed ticks; components notified\n";
+    }
+    long frames = 0;
+    long ticks = 0;
+
+private:
+    std::ostream& m_Out;
+};
+
+} // namespace
+
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+    const auto folder = platform::ResolveDataFolder(options.saveDir);
+    std::string why;
+    if (!platform::EnsureFolder(folder, why)) {
+        err << "larkspire: " << why << "\n";
+        return 1;
+    }
+
+    const std::uint32_t seed =
+        options.seed ? *options.seed
+                     : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const long frames = options.frames.value_or(600);
+
+    engine::Scene scene;
+    scene.random().Seed(seed);
+    scenes::TableScene table = scenes::BuildTable(scene);
+    auto* reporter = scene.CreateObject("RunReporter")->AddComponent<RunReporter>(out);
+    (void)reporter;
+
+    out << "Larkspire headless run: seed " << seed << ", " << frames << " frames of "
+        << FloatToText(options.frameSeconds) << " s\n";
+    out << "saved state folder: " << folder.string() << "\n";
+    out << "table: " << table.cushions.size() << " cushions, " << table.jaws.size() << " jaws, "
+        << table.pockets.size() << " pockets on a " << FloatToText(2 * scenes::TableLayout::kHalfLength) << " x "
+        << FloatToText(2 * scenes::TableLayout::kHalfWidth) << " cm bed\n";
+
+    // An attempt: a colour on its spot, a pocket, and the cue ball somewhere it can be
+    // potted from. The real spawner comes with the shot simulation; this shows the
+    // measures on a geometric pot.
+    auto& rng = scene.random();
+    const auto spots = scenes::TableLayout::ColourSpots();
+    const int colour = rng.Range(0, static_cast<int>(spots.size()));
+    auto* objectBall = table.colourBalls[colour];
+    objectBall->gameObject().SetActive(true);
+    const auto* pocket = table.pockets[rng.Range(0, static_cast<int>(table.pockets.size()))];
+    const Vector2 ob = spots[colour].position;
+    const float r2 = objectBall->Radius() + table.whiteBall->Radius();
+    const Vector2 toPocket = (pocket->CircleCenter - ob).Normalized();
+    const Vector2 ghost = ob - toPocket * r2;
+    Vector2 white;
+    for (int tries = 0;; ++tries) {
+        white = {rng.Range(-170.4f, 170.4f), rng.Range(-81.5f, 81.5f)};
+        const Vector2 toGhost = (ghost - white).Normalized();
+        // Keep cuts under 60 degrees and the cue ball clear of the object ball.
+        if ((Vector2::Dot(toGhost, toPocket) > 0.5f && (ob - white).Magnitude() > 3 * r2) || tries > 1000) break;
+    }
+    table.whiteBall->Ballstat.Position = white;
+    table.whiteBall->transform().SetPosition({white.x, 0.0f, white.y});
+    const float aim = SnookerMath::AngleVectorToFloat((ghost - white).Normalized());
+    Vector2 contact;
+    const float cut = SnookerMath::PottingAngle(white, ob, r2, aim, contact);
+    out << "attempt: " << spots[colour].colour << " on its spot " << Text(ob) << " into "
+        << pocket->gameObject().name() << ", cue ball at " << Text(white) << "\n";
+    out << "potting aim " << FloatToText(SnookerMath::RoundTo2DP(aim)) << " deg: cut angle "
+        << FloatToText(SnookerMath::RoundTo2DP(cut)) << " deg, ball percentage "
+        << FloatToText(SnookerMath::RoundTo2DP(SnookerMath::BallPercentage(cut) * 100.0f)) << " %, contact at "
+        << Text(contact) << "\n";
+
+    scene.Start();
+    for (long i = 0; i < frames && !scene.quitRequested(); ++i) scene.Frame(options.frameSeconds);
+    scene.Quit();
+    return 0;
+}
+
+} // namespace app
