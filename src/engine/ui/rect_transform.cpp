@@ -1,0 +1,122 @@
+// Rect layout in canvas units and the canvas scale (rules in rect_transform.h).
+#include "engine/ui/rect_transform.h"
+
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+// ---- RectTransform ------------------------------------------------------------------
+
+Canvas* RectTransform::rootCanvas() const {
+    Canvas* root = nullptr;
+    for (const GameObject* o = &gameObject(); o; o = o->parent())
+        if (Canvas* c = o->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+float RectTransform::canvasScale() const {
+    const Canvas* c = rootCanvas();
+    return c ? c->scaleFactor() : 1.0f;
+}
+
+Rect RectTransform::ParentCanvasRect() const {
+    const GameObject& self = gameObject();
+    if (const Canvas* c = self.GetComponent<Canvas>(); c && c->isRootCanvas()) {
+        const Vector2 s = c->canvasSize();
+        return {0.0f, 0.0f, s.x, s.y};
+    }
+    const GameObject* parent = self.parent();
+    if (!parent) return {};
+    if (const auto* prt = parent->GetComponent<RectTransform>()) return prt->canvasRect();
+    if (const Canvas* c = parent->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+        const Vector2 s = c->canvasSize();
+        return {0.0f, 0.0f, s.x, s.y};
+    }
+    return {};
+}
+
+Rect RectTransform::canvasRect() const {
+    // A root canvas's own rect is the whole canvas, whatever its fields say.
+    if (const Canvas* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas())
+        return ParentCanvasRect();
+    const Rect parent = ParentCanvasRect();
+    const Vector2 boxMin{parent.x + parent.width * anchorMin.x, parent.y + parent.height * anchorMin.y};
+    const Vector2 boxMax{parent.x + parent.width * anchorMax.x, parent.y + parent.height * anchorMax.y};
+    const Vector2 size{boxMax.x - boxMin.x + sizeDelta.x, boxMax.y - boxMin.y + sizeDelta.y};
+    const Vector2 pivotAt{boxMin.x + (boxMax.x - boxMin.x) * pivot.x + anchoredPosition.x,
+                          boxMin.y + (boxMax.y - boxMin.y) * pivot.y + anchoredPosition.y};
+    return {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
+}
+
+Rect RectTransform::rect() const {
+    const Rect r = canvasRect();
+    return {-r.width * pivot.x, -r.height * pivot.y, r.width, r.height};
+}
+
+Vector2 RectTransform::pivotPosition() const {
+    const Rect r = canvasRect();
+    return {r.x + r.width * pivot.x, r.y + r.height * pivot.y};
+}
+
+Rect RectTransform::screenRect() const {
+    const Rect r = canvasRect();
+    const float s = canvasScale();
+    return {r.x * s, r.y * s, r.width * s, r.height * s};
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const {
+    const Canvas* c = rootCanvas();
+    if (!c) return false;
+    const float s = c->scaleFactor();
+    if (!(s > 0.0f)) return false;
+    local = screen / s - pivotPosition();
+    return true;
+}
+
+// ---- Canvas -------------------------------------------------------------------------
+
+bool Canvas::isRootCanvas() const {
+    const GameObject* parent = gameObject().parent();
+    return !parent || !parent->GetComponentInParent<Canvas>(true);
+}
+
+const Canvas* Canvas::rootCanvas() const {
+    const Canvas* root = this;
+    for (const GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (Canvas* c = o->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+float Canvas::scaleFactor() const {
+    if (!isRootCanvas()) return rootCanvas()->scaleFactor();
+    if (scaleMode == ScaleMode::ConstantPixelSize)
+        return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
+    if (!(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f && screenSize.x > 0.0f &&
+          screenSize.y > 0.0f)) {
+        Debug::LogWarning("canvas reference resolution and screen size must be positive");
+        return 1.0f;
+    }
+    const float byWidth = screenSize.x / referenceResolution.x;
+    const float byHeight = screenSize.y / referenceResolution.y;
+    const float match = mathf::Clamp01(matchWidthOrHeight);
+    // The ends exactly, so a 1920-wide screen at a 1920 reference is scale 1, not 1 +- ulp.
+    if (match == 0.0f) return byWidth;
+    if (match == 1.0f) return byHeight;
+    return std::exp2(std::log2(byWidth) * (1.0f - match) + std::log2(byHeight) * match);
+}
+
+Vector2 Canvas::canvasSize() const {
+    const Canvas* root = rootCanvas();
+    const float s = root->scaleFactor();
+    return {root->screenSize.x / s, root->screenSize.y / s};
+}
+
+void Canvas::SetScreenSize(const Scene& scene, Vector2 pixels) {
+    for (Canvas* c : scene.FindAll<Canvas>(true))
+        c->screenSize = pixels;
+}
+
+} // namespace engine

@@ -1,0 +1,108 @@
+// UI rectangles: each UI object's RectTransform places it in its parent's rectangle,
+// and a root Canvas maps the whole tree onto the screen.
+//
+//   GameObject* ui = scene.CreateObject("Canvas");
+//   ui->AddComponent<engine::Canvas>();           // 1920 x 1080 reference, match width
+//   ui->AddComponent<engine::RectTransform>();
+//   auto* panel = scene.CreateObject("Panel", ui)->AddComponent<engine::RectTransform>();
+//   panel->anchorMin = {0, 0}; panel->anchorMax = {1, 0};  // stretched along the bottom
+//   panel->sizeDelta = {0, 200}; panel->pivot = {0.5f, 0};
+//   engine::Rect px = panel->screenRect();        // where it is on screen, in pixels
+//
+// Units. Sizes and positions are canvas units: a root canvas is screen / scaleFactor
+// units large, and scaleFactor follows the screen size against the reference
+// resolution (ScaleWithScreenSize) or is fixed (ConstantPixelSize). Rects have their
+// origin at the bottom-left corner with y up, like screen points (camera.h).
+//
+// Layout rule, per axis: the anchors pick a box in the parent's rect (anchorMin and
+// anchorMax as fractions of it); the size is that box's size + sizeDelta; the pivot
+// (a fraction of the own rect) sits at the box's point lerp(anchorMin, anchorMax, pivot)
+// + anchoredPosition. The transform's rotation and scale are left to the renderer:
+// layout and pointer hits use the unrotated, unscaled rects.
+#pragma once
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+class Canvas;
+
+struct Rect {
+    float x = 0.0f; // left
+    float y = 0.0f; // bottom
+    float width = 0.0f;
+    float height = 0.0f;
+
+    constexpr Vector2 min() const { return {x, y}; }
+    constexpr Vector2 max() const { return {x + width, y + height}; }
+    constexpr Vector2 size() const { return {width, height}; }
+    constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    // Left and bottom edges inside, right and top edges outside, so two rects that
+    // share an edge never both contain a point on it.
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
+    constexpr bool operator==(const Rect&) const = default;
+};
+
+class RectTransform : public Cloneable<RectTransform> {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 anchoredPosition{};
+    Vector2 sizeDelta{100.0f, 100.0f};
+    Vector2 pivot{0.5f, 0.5f};
+
+    // Own rect relative to the pivot (the pivot is (0, 0)), canvas units.
+    Rect rect() const;
+    Vector2 size() const { return rect().size(); }
+    // The rect in the root canvas's units, origin at the canvas's bottom-left corner.
+    Rect canvasRect() const;
+    // The rect on screen, in pixels.
+    Rect screenRect() const;
+    // The pivot's position in canvas units (canvasRect's frame).
+    Vector2 pivotPosition() const;
+
+    // The screen point as canvas units relative to this rect's pivot; false when the
+    // object is under no canvas.
+    bool ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const;
+
+    // The root canvas above (or on) this object, active or not; null when none.
+    Canvas* rootCanvas() const;
+    // The root canvas's scale factor, 1 without a canvas.
+    float canvasScale() const;
+
+private:
+    // The parent's rect in canvas units: the parent's RectTransform, the full root
+    // canvas when this object carries or sits directly under one, else empty.
+    Rect ParentCanvasRect() const;
+};
+
+class Canvas : public Cloneable<Canvas> {
+public:
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1920.0f, 1080.0f};
+    // 0 scales with the width, 1 with the height, between: a geometric blend.
+    float matchWidthOrHeight = 0.0f;
+    float constantScaleFactor = 1.0f; // for ConstantPixelSize
+    // The screen in pixels. The platform sets it on the root canvases (SetScreenSize).
+    Vector2 screenSize{1920.0f, 1080.0f};
+    // Draw and hit order between root canvases: higher is in front.
+    int sortingOrder = 0;
+
+    // Canvas units to pixels. A nested canvas uses its root's.
+    float scaleFactor() const;
+    // The root canvas's size in canvas units.
+    Vector2 canvasSize() const;
+    // No canvas above it.
+    bool isRootCanvas() const;
+    const Canvas* rootCanvas() const;
+
+    // Sets screenSize on every canvas of the scene, active or not.
+    static void SetScreenSize(const Scene& scene, Vector2 pixels);
+};
+
+} // namespace engine
