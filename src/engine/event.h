@@ -26,6 +26,21 @@ class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
+    Event() = default;
+    // A copy (a component copied from a template) gets its own listener records with
+    // the same handlers, so removing one from either copy leaves the other alone.
+    Event(const Event& other) : m_NextToken(other.m_NextToken) { CopyFrom(other); }
+    Event& operator=(const Event& other) {
+        if (this != &other) {
+            Clear();
+            m_NextToken = other.m_NextToken;
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+
     // A plain handler; only its token can remove it.
     EventToken Subscribe(Handler handler) { return Add(std::move(handler), nullptr, {}); }
 
@@ -95,6 +110,11 @@ private:
         MemberKey member;
         bool removed = false;
     };
+
+    void CopyFrom(const Event& other) {
+        for (auto& l : other.m_Listeners)
+            m_Listeners.push_back(std::make_shared<Listener>(Listener{l->token, l->handler, l->object, l->member}));
+    }
 
     EventToken Add(Handler handler, const void* object, MemberKey member) {
         EventToken token = ++m_NextToken;

@@ -164,6 +164,26 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (m_Scene->started()) m_Scene->Refresh(*this);
 }
 
+int GameObject::GetSiblingIndex() const {
+    const auto& siblings = m_Parent ? m_Parent->m_Children : m_Scene->m_Roots;
+    const auto it = std::find(siblings.begin(), siblings.end(), this);
+    return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    auto& siblings = m_Parent ? m_Parent->m_Children : m_Scene->m_Roots;
+    const auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it == siblings.end()) return; // destroyed: no longer among its siblings
+    siblings.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+void GameObject::SetAsLastSibling() {
+    const auto& siblings = m_Parent ? m_Parent->m_Children : m_Scene->m_Roots;
+    SetSiblingIndex(static_cast<int>(siblings.size()));
+}
+
 GameObject* GameObject::Find(const std::string& path) const {
     const auto slash = path.find('/');
     const std::string head = path.substr(0, slash);

@@ -159,6 +159,12 @@ public:
     const std::vector<GameObject*>& children() const { return m_Children; }
     // Reparents; the world pose is kept when worldPositionStays, else the local one.
     void SetParent(GameObject* parent, bool worldPositionStays = false);
+    // Order among its siblings (or the roots), which is also hierarchy order for
+    // lookups and drawing order for UI: later siblings are drawn on top.
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index); // clamped to the sibling range
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
     // Child by name, or by a path of names separated by '/'.
     GameObject* Find(const std::string& path) const;
     bool IsDescendantOf(const GameObject& ancestor) const;

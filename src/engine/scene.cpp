@@ -199,9 +199,9 @@ void Scene::Frame(float realDeltaSeconds) {
     t.time += t.deltaTime;
     ++t.frameCount;
 
-    for (auto& hook : m_Hooks[static_cast<int>(FramePhase::PlatformInput)]) hook();
-    for (auto& hook : m_Hooks[static_cast<int>(FramePhase::UiEvents)]) hook();
-    for (auto& hook : m_Hooks[static_cast<int>(FramePhase::TouchEvents)]) hook();
+    RunHooks(FramePhase::PlatformInput);
+    RunHooks(FramePhase::UiEvents);
+    RunHooks(FramePhase::TouchEvents);
 
     // Each phase visits the components that existed when it began; a call that
     // deactivates another component is seen by the liveness test of the next visit.
@@ -240,7 +240,7 @@ void Scene::Frame(float realDeltaSeconds) {
         CallFirstFrame(c);
         if (c.m_Live) c.OnLateFrame();
     });
-    for (auto& hook : m_Hooks[static_cast<int>(FramePhase::Render)]) hook();
+    RunHooks(FramePhase::Render);
 
     FlushDestroyed();
     Compact();
@@ -272,8 +272,29 @@ void Scene::Quit() {
     Compact();
 }
 
-void Scene::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
-    m_Hooks[static_cast<int>(phase)].push_back(std::move(hook));
+int Scene::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+    const int token = ++m_NextHookToken;
+    m_Hooks[static_cast<int>(phase)].push_back({token, std::move(hook)});
+    return token;
+}
+
+void Scene::RemovePhaseHook(int token) {
+    for (auto& list : m_Hooks)
+        for (auto& h : list)
+            if (h.token == token) h.call = nullptr; // swept after the phase, never mid-loop
+}
+
+void Scene::RunHooks(FramePhase phase) {
+    auto& list = m_Hooks[static_cast<int>(phase)];
+    // By index over the count at the start: a hook may add hooks, which would
+    // invalidate iterators, and those wait for the next frame.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!list[i].call) continue;
+        auto call = list[i].call; // the hook may remove itself while it runs
+        call();
+    }
+    std::erase_if(list, [](const Hook& h) { return !h.call; });
 }
 
 // ---- Routines -----------------------------------------------------------------------

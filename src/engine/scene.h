@@ -89,7 +89,9 @@ public:
     Random& random() { return m_Random; }
 
     // Hooks the platform and renderer put into the frame, called in order of adding.
-    void AddPhaseHook(FramePhase phase, std::function<void()> hook);
+    // A hook added while its phase runs is first called in the next frame.
+    int AddPhaseHook(FramePhase phase, std::function<void()> hook);
+    void RemovePhaseHook(int token);
 
     // Routines (normally through Component::StartRoutine).
     RoutineId StartRoutine(Component& owner, Routine routine);
@@ -120,13 +122,19 @@ private:
     void ResumeRoutines();
     void FlushDestroyed();
     void Compact();
+    void RunHooks(FramePhase phase);
     GameObject* CloneInto(const GameObject& original, GameObject* parent);
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<GameObject*> m_Roots;
     std::vector<Component*> m_Components; // creation order; nulls are compacted later
     std::vector<std::unique_ptr<RoutineEntry>> m_Routines;
-    std::vector<std::function<void()>> m_Hooks[4];
+    struct Hook {
+        int token;
+        std::function<void()> call;
+    };
+    std::vector<Hook> m_Hooks[4];
+    int m_NextHookToken = 0;
     RoutineId m_NextRoutineId = 0;
     int m_Iterating = 0;
     bool m_PendingDestroy = false;

@@ -56,3 +56,16 @@ TEST(EventTest, ChangesDuringInvokeTakeEffectSafely) {
 }
 
 } // namespace
+
+namespace {
+TEST(EventTest, ACopyHasItsOwnListeners) {
+    int calls = 0;
+    engine::Event<> original;
+    auto token = original.Subscribe([&] { ++calls; });
+    engine::Event<> copy = original;
+    copy.Unsubscribe(token);
+    original.Invoke();
+    copy.Invoke();
+    EXPECT_EQ(calls, 1) << "removing from the copy must not silence the original";
+}
+} // namespace

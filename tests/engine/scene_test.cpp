@@ -391,3 +391,33 @@ TEST_F(LifecycleTest, InstantiateCopiesTheSubtreeAndItsComponents) {
 }
 
 } // namespace
+
+namespace {
+TEST(SceneHooksTest, HooksAddedOrRemovedDuringAPhaseAreSafe) {
+    engine::Scene scene;
+    std::vector<std::string> log;
+    int self = 0;
+    self = scene.AddPhaseHook(engine::FramePhase::UiEvents, [&] {
+        log.push_back("once");
+        scene.RemovePhaseHook(self);
+        scene.AddPhaseHook(engine::FramePhase::UiEvents, [&] { log.push_back("added"); });
+    });
+    scene.Start();
+    scene.Frame(0.02f);
+    scene.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"once", "added"}));
+}
+
+TEST(SceneHooksTest, SiblingOrderDecidesHierarchyOrder) {
+    engine::Scene scene;
+    auto* parent = scene.CreateObject("P");
+    auto* a = scene.CreateObject("A", parent);
+    auto* b = scene.CreateObject("B", parent);
+    auto* c = scene.CreateObject("C", parent);
+    c->SetAsFirstSibling();
+    a->SetAsLastSibling();
+    EXPECT_EQ(parent->children(), (std::vector<engine::GameObject*>{c, b, a}));
+    b->SetSiblingIndex(99);
+    EXPECT_EQ(b->GetSiblingIndex(), 2);
+}
+} // namespace
