@@ -54,7 +54,14 @@ engine::Vector2 PhysicalBall::GetVector2Position() const {
 }
 
 void PhysicalBall::PhysicalBallGoal() {
+    if (!Goal && AC) AC->Play("Pocket");
     Goal = true;
+}
+
+void PhysicalBall::PlayCollisionClip() {
+    if (!As) return;
+    As->clip = Collision;
+    As->Play();
 }
 
 } // namespace Veltrane::Snooker::Physic

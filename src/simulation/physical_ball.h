@@ -10,9 +10,13 @@
 // its object. ResetPhysicalBall ends the drop.
 #pragma once
 
+#include <memory>
+
+#include "engine/audio.h"
 #include "engine/curve.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "simulation/named_sound_player.h"
 
 namespace Veltrane::Snooker::Physic {
 
@@ -22,6 +26,11 @@ public:
     engine::GameObject* ThisBallGameObject = nullptr;
     // Depth below the bed by drop time, for times 0 to 0.1 s. Scene data.
     engine::AnimationCurve DropCurve;
+    // Plays the named sounds; optional (a silent table has none).
+    NamedSoundPlayer* AC = nullptr;
+    // The ball's own source for its collision click, and the click. Optional.
+    engine::AudioSource* As = nullptr;
+    std::shared_ptr<const engine::AudioClip> Collision;
 
     // Places the ball, or, once potted, continues its drop (see the file comment).
     void SetBallPoistionPhysically(engine::Vector3 Position);
@@ -30,10 +39,13 @@ public:
     void ResetPhysicalBall();
     // The scene position as the table point (x, z).
     engine::Vector2 GetVector2Position() const;
-    // Marks the ball potted, so the next positions sink it. The pocket sound ("Pocket"
-    // on the audio controller) is added with the audio controller; the simulation
-    // layer cannot see it yet.
+    // Marks the ball potted, so the next positions sink it, and plays "Pocket" when
+    // the drop starts. The replay calls this on every tick while the ball lies in a
+    // pocket; sounding each time would restart the clip every tick, a stutter on every
+    // pot, so it sounds once per drop (until ResetPhysicalBall).
     void PhysicalBallGoal();
+    // The source's clip becomes Collision, played from its start.
+    void PlayCollisionClip();
 
     // Potted in the replay (dropping, or sunk once the drop time reached 0.1 s).
     bool IsDropping() const { return Goal; }
