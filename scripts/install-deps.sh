@@ -7,6 +7,7 @@ packages=(
   build-essential cmake g++ clang ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libmpfr-dev libgmp-dev
+  libbox2d-dev
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -16,12 +16,20 @@ engine::AnimationCurve DropCurve() {
                                    {0.1f, 2.0f * TableLayout::kBallRadius, 100.0f, 0.0f}});
 }
 
+std::shared_ptr<const engine::AudioClip> BallClick() {
+    static const auto clip = engine::AudioClip::Create("BallClick", 0.08f);
+    return clip;
+}
+
 Physic::Ball* MakeBall(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                        engine::Vector2 at, bool active) {
     engine::GameObject* obj = scene.CreateObject(name, parent);
     auto* rendered = obj->AddComponent<Physic::PhysicalBall>();
     rendered->ThisBallGameObject = obj;
     rendered->DropCurve = DropCurve();
+    // Each ball clicks on its own source, so two contacts close together both sound.
+    rendered->As = obj->AddComponent<engine::AudioSource>();
+    rendered->Collision = BallClick();
     auto* ball = obj->AddComponent<Physic::Ball>();
     ball->m_Radius = TableLayout::kBallRadius;
     ball->PhysicalBall = rendered;
