@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libmpfr-dev libgmp-dev
   libbox2d-dev
+  nlohmann-json3-dev
 )
 
 if [ "$(id -u)" -ne 0 ]; then
