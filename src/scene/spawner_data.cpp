@@ -88,8 +88,13 @@ void ConfigureSpawner(BallSpawner& spawner, const TableScene& table) {
     spawner.straightBall = Condition(15.0f, 150.0f, 0.0f, 5.0f);
     // Medium: a clear cut, from a quarter to about a half-ball contact.
     spawner.MediumAngle = Condition(15.0f, 150.0f, 20.0f, 45.0f);
-    // Wide: thin cuts.
-    spawner.WideAngle = Condition(15.0f, 150.0f, 45.0f, 70.0f);
+    // Wide: thin cuts, up to 66° (a tenth of a ball). Beyond about 67° the cue ball
+    // leaves the contact at nearly its full speed, at right angles to an object ball
+    // that crawls, and comes back off a side rail across that ball's line: from the
+    // blue's spot into a corner (the cue ball's way is then the same every time) it
+    // kissed the blue off its line in one attempt of four between 67° and 70°, 3 % of
+    // all wide attempts. Between 45° and 66° no blue attempt of 10000 was kissed.
+    spawner.WideAngle = Condition(15.0f, 150.0f, 45.0f, 66.0f);
     // Short: the cue ball within a cue's tip of the object ball, ordinary cuts.
     spawner.ShortRange = Condition(8.0f, 40.0f, 0.0f, 60.0f);
     // Long: the length of the table or most of it, cuts a long pot can take.

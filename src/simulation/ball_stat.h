@@ -6,6 +6,8 @@
 // Positions are table coordinates; velocities are table units per second.
 #pragma once
 
+#include <cmath>
+
 #include "engine/math.h"
 
 namespace Veltrane::Snooker::Physic {
@@ -24,8 +26,31 @@ struct BallStat {
     // one step's decrement flips direction and then oscillates about rest with a
     // magnitude below that decrement. A NaN x in the new velocity or position is
     // logged (the previous x, as a number) and the state is returned anyway.
+    // Defined here so that the solver's step loop inlines it; the logging stays out of line.
     static BallStat NextFrameBallStat(BallStat Ballstat, engine::Vector2 AccelarationDirection,
-                                      float Accelaration, float SimulationDeltaTime);
+                                      float Accelaration, float SimulationDeltaTime) {
+        const engine::Vector2 v = Ballstat.Velocity;
+        const engine::Vector2 p = Ballstat.Position;
+        const float dt = SimulationDeltaTime;
+
+        const engine::Vector2 n = AccelarationDirection.Normalized();
+        const engine::Vector2 vNext = v + n * (Accelaration * dt);
+        const engine::Vector2 pNext = p + vNext * dt;
+
+        BallStat next = Ballstat;
+        next.Velocity = vNext;
+        next.Position = pNext;
+        next.CollisionWithBall = false;
+
+        // A NaN spreads through every later step; the log shows where this step started.
+        if (std::isnan(vNext.x)) LogStepStart(v.x);
+        if (std::isnan(pNext.x)) LogStepStart(p.x);
+        return next;
+    }
+
+private:
+    // Logs x as text: the start of a step that produced a NaN.
+    static void LogStepStart(float x);
 };
 
 } // namespace Veltrane::Snooker::Physic

@@ -1,10 +1,19 @@
 // NumericalColliderSolver: the step, the three contact resolutions, the damping and
 // the pot-angle search. The arithmetic of every formula is written in the order it is
 // stated in the comments, on purpose: a reordered sum changes the last bit of a shot.
+//
+// Culling (m_Culling) never changes what is computed when a test would hit; it only
+// leaves out tests whose answer is provably "no" and trials whose answer is provably
+// "false". Each cull says below why it is exact; culling_test.cpp checks the culled
+// path against the plain one over many seeded shots and searches.
 #include "simulation/numerical_collider_solver.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <typeinfo>
 
 #include "engine/log.h"
 #include "simulation/ball.h"
@@ -27,7 +36,60 @@ constexpr const char* kZeroRelativeVelocity =
 // The coarse scan of the mouth: 1 + 2 + ... + 512 = 1023 trials at most.
 constexpr int kFinestScanLevel = 512;
 constexpr int kBisectionSteps = 10;
+
+// ---- Cull constants ----
+// Unit roundoff of a float.
+constexpr double kU = 1.0 / 16777216.0;
+// Contact tests are computed in floats; a ball whose true distance from a collider's
+// contact region exceeds this is never reported touching, as long as every coordinate
+// stays below kCullCoordinate and a cushion is shorter than 2 kCullCoordinate. (The
+// cushion test's worst rounding is the cancellation in |w|² − s², at most about
+// 4u(d² + 2L²) ≈ 3.8 in d² for L = 2000, which (r + 2)² − r² ≥ 4 covers.)
+constexpr float kContactMargin = 2.0f;
+constexpr float kCullCoordinate = 1000.0f;
+// Beyond the grid but within this box a ball is far from every collider; further out
+// (or NaN) the plain tests run.
+constexpr float kFarCoordinate = 10000.0f;
+// The float just above 1.
+constexpr float kOnePlusUlp = 1.00000012f;
 } // namespace
+
+namespace {
+// How much nearer than r to the segment a ball must truly be for Cushion::Collide to
+// report it, for coordinates below 4 kCullCoordinate. The test's d² = |w|² − s² is off
+// by at most about 18u(d² + s²), s at most the length along the cushion, so a true
+// distance of r + M is still reported above r once 2rM + M² exceeds 40u(len + r + 4)²;
+// the foot's own rounding (a few u of the coordinates) is in the 0.01.
+double CushionMargin(const Cushion& c, double r) {
+    const double ux = static_cast<double>(c.EndCushion.x) - c.StartCushion.x;
+    const double uy = static_cast<double>(c.EndCushion.y) - c.StartCushion.y;
+    const double len = std::sqrt(ux * ux + uy * uy);
+    const double e0 = 40.0 * kU * (len + r + 4.0) * (len + r + 4.0);
+    const double m = r > 0.0 ? std::min(std::sqrt(e0), e0 / (2.0 * r)) : std::sqrt(e0);
+    return m + 0.01;
+}
+// The same for a distance-to-centre test against reach R: one rounded difference,
+// two squares, a sum and a root, a few u relative.
+double CircleMargin(double R) {
+    return 8.0 * kU * R + 1.0e-3;
+}
+} // namespace
+
+float LargestSquareWithRootAtMost(float R) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    // sqrt(s) <= NaN and sqrt(s) <= R < 0 never hold; s <= −inf neither (s ≥ 0 or NaN).
+    if (std::isnan(R) || R < 0.0f) return -inf;
+    if (std::isinf(R)) return inf;
+    float s = R * R;
+    while (s > 0.0f && !(std::sqrt(s) <= R))
+        s = std::nextafter(s, 0.0f);
+    for (;;) {
+        const float up = std::nextafter(s, inf);
+        if (!(std::sqrt(up) <= R)) break;
+        s = up;
+    }
+    return s;
+}
 
 // ---- Parameters read from the engine -------------------------------------------------
 
@@ -69,6 +131,11 @@ void NumericalColliderSolver::RefreshColliderCache() {
 // ---- The step ------------------------------------------------------------------------
 
 void NumericalColliderSolver::ThisFrameDynamicColliderSnapShot(const std::vector<Ball*>& Balls) {
+    if (m_Culling) {
+        BeginShot(Balls);
+        StepShot();
+        return;
+    }
     RefreshColliderCache();
     const float dt = SimulationDeltaTime();
     const float deceleration = Accelaration();
@@ -82,9 +149,93 @@ void NumericalColliderSolver::ThisFrameDynamicColliderSnapShot(const std::vector
                                                      deceleration, dt);
         NextFrameBallPosition.push_back(ball);
     }
+    ResolveContactsPlain();
+}
 
-    // Phase 2: contacts on the moved states, ball by ball; each resolution starts from
-    // the state the previous one left, and the record is the ball's final word.
+void NumericalColliderSolver::BeginShot(const std::vector<Ball*>& Balls) {
+    RefreshColliderCache();
+    NextFrameBallPosition.clear();
+    for (Ball* ball : Balls) {
+        assert(ball && "NumericalColliderSolver: a null entry in the ball list; remove it from BallsOnTable");
+        if (ball->gameObject().activeInHierarchy()) NextFrameBallPosition.push_back(ball);
+    }
+    PrepareCullGrid();
+    // A NaN key never matches: u of a NaN velocity is NaN, and these are not NaN bits.
+    for (DirectionMemo& m : m_DirectionMemo)
+        m = DirectionMemo{};
+}
+
+namespace {
+std::uint64_t Bits(Vector2 v) {
+    std::uint64_t b;
+    static_assert(sizeof b == sizeof v, "Vector2 is two floats");
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+} // namespace
+
+// BallStat::NextFrameBallStat(s, −(v.Normalized()), a, dt), operation for operation,
+// except that the second normalisation is looked up when its input repeats: it is a
+// pure function of the bits of u = −(v.Normalized()), and a ball rolling straight (or
+// swinging about rest between two states) meets the same u again and again. Looking it
+// up also takes the two slow operations off the chain from one step's velocity to the
+// next.
+inline void NumericalColliderSolver::RollOneStep(BallStat& s, DirectionMemo& memo, float deceleration,
+                                                 float dt) {
+    const Vector2 v = s.Velocity;
+    const Vector2 p = s.Position;
+    const Vector2 u = -(v.Normalized());
+    const std::uint64_t key = Bits(u);
+    Vector2 n;
+    if (key == memo.key[0]) {
+        n = memo.value[0];
+    } else if (key == memo.key[1]) {
+        n = memo.value[1];
+    } else {
+        // u.Normalized() divides by sqrt(u.x² + u.y²); that root is exactly 1 for the
+        // sums 1 and 1 + 2⁻²³ only (correct rounding), and x / 1 = x.
+        const float s1 = u.x * u.x + u.y * u.y;
+        n = (s1 == 1.0f || s1 == kOnePlusUlp) ? u : u.Normalized();
+        memo.key[1] = memo.key[0];
+        memo.value[1] = memo.value[0];
+        memo.key[0] = key;
+        memo.value[0] = n;
+    }
+    const Vector2 vNext = v + n * (deceleration * dt);
+    const Vector2 pNext = p + vNext * dt;
+    if (std::isnan(vNext.x) || std::isnan(pNext.x)) {
+        // The rare case, with its log lines: the plain step from the same state.
+        s = BallStat::NextFrameBallStat(s, u, deceleration, dt);
+        return;
+    }
+    s.Velocity = vNext;
+    s.Position = pNext;
+    s.CollisionWithBall = false;
+}
+
+// Activity cannot change inside a shot, so the list BeginShot made is the list the
+// plain step would make again; moving every ball first and resolving afterwards is
+// the plain step's order.
+void NumericalColliderSolver::StepShot() {
+    const float dt = SimulationDeltaTime();
+    const float deceleration = Accelaration();
+    if (!m_Culling || NextFrameBallPosition.size() > kMaxMemoBalls) {
+        for (Ball* ball : NextFrameBallPosition)
+            ball->Ballstat = BallStat::NextFrameBallStat(
+                ball->Ballstat, -(ball->Ballstat.Velocity.Normalized()), deceleration, dt);
+    } else {
+        for (std::size_t i = 0; i < NextFrameBallPosition.size(); ++i)
+            RollOneStep(NextFrameBallPosition[i]->Ballstat, m_DirectionMemo[i], deceleration, dt);
+    }
+    if (m_Culling)
+        ResolveContactsCulled();
+    else
+        ResolveContactsPlain();
+}
+
+// Phase 2: contacts on the moved states, ball by ball; each resolution starts from
+// the state the previous one left, and the record is the ball's final word.
+void NumericalColliderSolver::ResolveContactsPlain() {
     const std::size_t count = NextFrameBallPosition.size();
     for (std::size_t i = 0; i < count; ++i) {
         VirtualBall = NextFrameBallPosition[i];
@@ -105,6 +256,202 @@ void NumericalColliderSolver::ThisFrameDynamicColliderSnapShot(const std::vector
         }
         VirtualBall->RecordBallStat();
     }
+}
+
+// The plain phase 2 with two exact shortcuts:
+// - the pair test |a − b| <= R becomes s <= bound(R) on the same float s = dx² + dy²:
+//   sqrt is correctly rounded and monotonic, so both say the same for every s;
+// - the cushion and jaw tests a ball's grid cell rules out are not asked (see
+//   PrepareCullGrid), and after any resolution every later collider is asked again.
+void NumericalColliderSolver::ResolveContactsCulled() {
+    const std::size_t count = NextFrameBallPosition.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        VirtualBall = NextFrameBallPosition[i];
+        for (std::size_t k = i + 1; k < count; ++k) {
+            VirtualBall2 = NextFrameBallPosition[k];
+            if (VirtualBall2->SimulationGoal) continue;
+            const float R = VirtualBall->Radius() + VirtualBall2->Radius();
+            if (!(R == m_PairBoundRadius)) {
+                m_PairBoundRadius = R;
+                m_PairBound = LargestSquareWithRootAtMost(R);
+            }
+            const Vector2 D = VirtualBall->CircleCenter() - VirtualBall2->CircleCenter();
+            if (D.x * D.x + D.y * D.y <= m_PairBound) UpdateBallBallCollisionStat(VirtualBall, VirtualBall2);
+        }
+        if (m_ShotFitsGrid) {
+            const std::uint64_t mask = CellMask(VirtualBall->CircleCenter());
+            if (mask != 0) CheckCollidersMasked(VirtualBall, mask);
+        } else {
+            bool touchedCushion = false;
+            CheckPlaneCollider(VirtualBall, touchedCushion);
+            if (!touchedCushion) {
+                bool touchedJaw = false;
+                CheckCylindricalCollider(VirtualBall, touchedJaw);
+            }
+        }
+        VirtualBall->RecordBallStat();
+    }
+}
+
+// Only called with a valid grid: every collider is exactly a Cushion or a Jaw, so the
+// tests are called without the virtual dispatch and mean what those classes say.
+void NumericalColliderSolver::CheckCollidersMasked(Ball* b, std::uint64_t Mask) {
+    std::uint32_t planes = static_cast<std::uint32_t>(Mask);
+    bool touchedCushion = false;
+    if (planes != 0) {
+        const std::size_t n = m_PlaneColliders.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (((planes >> i) & 1u) == 0) continue;
+            const auto* cushion = static_cast<const Cushion*>(m_PlaneColliders[i]);
+            if (cushion->Cushion::Collide(*b)) {
+                UpdateBallPlaneCollisionStat(b, cushion);
+                touchedCushion = true;
+                planes = ~0u; // the ball moved: the cell says nothing any more
+            }
+        }
+    }
+    if (touchedCushion) return;
+    std::uint32_t jaws = static_cast<std::uint32_t>(Mask >> 32);
+    if (jaws == 0) return;
+    const std::size_t n = m_CylindricalColliders.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (((jaws >> i) & 1u) == 0) continue;
+        const auto* jaw = static_cast<const Jaw*>(m_CylindricalColliders[i]);
+        if (jaw->Jaw::Collide(*b)) {
+            UpdateBallCylinderCollisionStat(b, jaw);
+            jaws = ~0u;
+        }
+    }
+}
+
+// The grid is exact because it only ever over-reports: a collider's bit is set in
+// every cell within (largest radius + kContactMargin + one cell) of the collider's
+// bounding box, the extra cell covering the rounding of the cell index. A ball the
+// collider can be reported touching lies within radius + kContactMargin of it (the
+// margin bounds the tests' rounding), hence in a cell with the bit set. Outside the
+// grid every collider is further than that, unless the ball is beyond
+// kFarCoordinate, where the plain tests run.
+void NumericalColliderSolver::PrepareCullGrid() {
+    m_ShotFitsGrid = false;
+    float radius = 0.0f;
+    for (const Ball* b : NextFrameBallPosition) {
+        if (!(b->m_Radius >= 0.0f && b->m_Radius <= kCullCoordinate)) return;
+        radius = std::max(radius, b->m_Radius);
+    }
+    const std::size_t planes = m_PlaneColliders.size(), jaws = m_CylindricalColliders.size();
+    if (planes > 32 || jaws > 32) return;
+
+    std::array<float, kMaxGeometry> g{};
+    int n = 0;
+    for (const IPlaneCollider* c : m_PlaneColliders) {
+        if (typeid(*c) != typeid(Cushion)) return;
+        const auto* cushion = static_cast<const Cushion*>(c);
+        g[n++] = cushion->StartCushion.x;
+        g[n++] = cushion->StartCushion.y;
+        g[n++] = cushion->EndCushion.x;
+        g[n++] = cushion->EndCushion.y;
+    }
+    for (const ICylindricalCollider* c : m_CylindricalColliders) {
+        if (typeid(*c) != typeid(Jaw)) return;
+        const auto* jaw = static_cast<const Jaw*>(c);
+        g[n++] = jaw->ThisCircleCenter.x;
+        g[n++] = jaw->ThisCircleCenter.y;
+        g[n++] = jaw->ThisRadius;
+    }
+    g[n++] = radius;
+    if (n == m_GridGeometrySize && std::memcmp(g.data(), m_GridGeometry.data(), sizeof(float) * n) == 0) {
+        m_ShotFitsGrid = m_GridValid;
+        return;
+    }
+    m_GridGeometry = g;
+    m_GridGeometrySize = n;
+    m_GridValid = false;
+    m_GridRadius = radius;
+
+    // Each collider's box, grown by the reach of a ball's contact.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::array<Box, 64> boxes{};
+    std::size_t count = 0;
+    const float reach = radius + kContactMargin;
+    auto sane = [](float v) { return std::fabs(v) <= kCullCoordinate; };
+    for (const IPlaneCollider* c : m_PlaneColliders) {
+        const auto* cushion = static_cast<const Cushion*>(c);
+        const Vector2 A = cushion->StartCushion, B = cushion->EndCushion;
+        if (!sane(A.x) || !sane(A.y) || !sane(B.x) || !sane(B.y)) return;
+        boxes[count++] = {std::min(A.x, B.x) - reach, std::min(A.y, B.y) - reach, std::max(A.x, B.x) + reach,
+                          std::max(A.y, B.y) + reach};
+    }
+    for (const ICylindricalCollider* c : m_CylindricalColliders) {
+        const auto* jaw = static_cast<const Jaw*>(c);
+        const Vector2 C = jaw->ThisCircleCenter;
+        const float R = jaw->ThisRadius;
+        if (!sane(C.x) || !sane(C.y) || !(R >= 0.0f && R <= kCullCoordinate)) return;
+        boxes[count++] = {C.x - R - reach, C.y - R - reach, C.x + R + reach, C.y + R + reach};
+    }
+    if (count == 0) {
+        // Nothing to touch: every cell is empty.
+        m_GridX0 = m_GridY0 = m_GridX1 = m_GridY1 = 0.0f;
+        m_GridNx = m_GridNy = 0;
+        m_GridValid = true;
+        m_ShotFitsGrid = true;
+        return;
+    }
+    float x0 = boxes[0].x0, y0 = boxes[0].y0, x1 = boxes[0].x1, y1 = boxes[0].y1;
+    for (std::size_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, boxes[i].x0);
+        y0 = std::min(y0, boxes[i].y0);
+        x1 = std::max(x1, boxes[i].x1);
+        y1 = std::max(y1, boxes[i].y1);
+    }
+    // Cells of about 4 units; coarser when the table would need more than the grid has.
+    float cell = 4.0f;
+    int nx = 0, ny = 0;
+    for (;;) {
+        nx = static_cast<int>(std::ceil((x1 - x0) / cell)) + 3;
+        ny = static_cast<int>(std::ceil((y1 - y0) / cell)) + 3;
+        if (nx * ny <= kMaxCells) break;
+        cell *= 1.25f;
+    }
+    // One spare cell on each side keeps every grown box strictly inside.
+    x0 -= cell;
+    y0 -= cell;
+    m_GridX0 = x0;
+    m_GridY0 = y0;
+    m_GridX1 = x1 + cell;
+    m_GridY1 = y1 + cell;
+    m_GridInvCell = 1.0f / cell;
+    m_GridNx = nx;
+    m_GridNy = ny;
+    std::fill(m_Cells.begin(), m_Cells.end(), 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        const Box& b = boxes[k];
+        // Grown by one more cell, and one more index either way, for the index rounding.
+        const int i0 = std::max(0, static_cast<int>(std::floor((b.x0 - cell - x0) / cell)) - 1);
+        const int i1 = std::min(nx - 1, static_cast<int>(std::floor((b.x1 + cell - x0) / cell)) + 1);
+        const int j0 = std::max(0, static_cast<int>(std::floor((b.y0 - cell - y0) / cell)) - 1);
+        const int j1 = std::min(ny - 1, static_cast<int>(std::floor((b.y1 + cell - y0) / cell)) + 1);
+        const std::uint64_t bit =
+            k < planes ? (std::uint64_t{1} << k) : (std::uint64_t{1} << (32 + (k - planes)));
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i)
+                m_Cells[static_cast<std::size_t>(j * nx + i)] |= bit;
+    }
+    m_GridValid = true;
+    m_ShotFitsGrid = true;
+}
+
+std::uint64_t NumericalColliderSolver::CellMask(Vector2 P) const {
+    if (P.x >= m_GridX0 && P.x < m_GridX1 && P.y >= m_GridY0 && P.y < m_GridY1) {
+        int i = static_cast<int>((P.x - m_GridX0) * m_GridInvCell);
+        int j = static_cast<int>((P.y - m_GridY0) * m_GridInvCell);
+        i = std::min(std::max(i, 0), m_GridNx - 1);
+        j = std::min(std::max(j, 0), m_GridNy - 1);
+        return m_Cells[static_cast<std::size_t>(j * m_GridNx + i)];
+    }
+    if (std::fabs(P.x) < kFarCoordinate && std::fabs(P.y) < kFarCoordinate) return 0;
+    return ~std::uint64_t{0};
 }
 
 void NumericalColliderSolver::CheckPlaneCollider(Ball* b, bool& Collide) {
@@ -255,6 +602,11 @@ void NumericalColliderSolver::BallCushionDamp(Vector2 IncidentVelocity, Vector2&
 // the direction even if the ball would drop afterwards. Records nothing; allocates
 // nothing.
 bool NumericalColliderSolver::TestPathInpocket(Ball* b, Pocket* p) {
+    if (m_Culling && TrialCullable(p, b)) return TestPathInpocketCulled(b, p, m_TrialNeedsEndState);
+    return TestPathInpocketPlain(b, p);
+}
+
+bool NumericalColliderSolver::TestPathInpocketPlain(Ball* b, Pocket* p) {
     const float maximumTime = MaximumSimluationTime();
     const float dt = SimulationDeltaTime();
     const float deceleration = Accelaration();
@@ -269,6 +621,218 @@ bool NumericalColliderSolver::TestPathInpocket(Ball* b, Pocket* p) {
         time += dt;
     }
     return false;
+}
+
+// Culling needs the four colliders to be exactly Cushion and Jaw (their tests are
+// known) and sane numbers: a finite step count, a decrement well above rounding, and a
+// table within the coordinates the contact margin covers.
+bool NumericalColliderSolver::TrialCullable(const Pocket* p, const Ball* b) const {
+    auto plainCushion = [](const Cushion* c) {
+        return c == nullptr ||
+               (typeid(*c) == typeid(Cushion) && std::fabs(c->StartCushion.x) <= kCullCoordinate &&
+                std::fabs(c->StartCushion.y) <= kCullCoordinate &&
+                std::fabs(c->EndCushion.x) <= kCullCoordinate &&
+                std::fabs(c->EndCushion.y) <= kCullCoordinate);
+    };
+    auto plainJaw = [](const Jaw* j) {
+        return typeid(*j) == typeid(Jaw) && std::fabs(j->ThisCircleCenter.x) <= kCullCoordinate &&
+               std::fabs(j->ThisCircleCenter.y) <= kCullCoordinate && j->ThisRadius >= 0.0f &&
+               j->ThisRadius <= kCullCoordinate;
+    };
+    if (!plainCushion(p->LeftCushion) || !plainCushion(p->RightCushion) || !plainJaw(p->LeftJaw) ||
+        !plainJaw(p->RightJaw))
+        return false;
+    if (!(std::fabs(p->CircleCenter.x) <= kCullCoordinate &&
+          std::fabs(p->CircleCenter.y) <= kCullCoordinate && p->Radius >= 0.0f &&
+          p->Radius <= kCullCoordinate))
+        return false;
+    if (!(b->m_Radius >= 0.0f && b->m_Radius <= kCullCoordinate)) return false;
+    const float dt = SimulationDeltaTime();
+    const float maximumTime = MaximumSimluationTime();
+    const float decrement = Accelaration() * dt;
+    return dt > 0.0f && std::isfinite(dt) && std::isfinite(maximumTime) && maximumTime <= 1.0e4f &&
+           decrement >= 1.0e-4f && decrement <= 1.0e3f;
+}
+
+int NumericalColliderSolver::TrialStepCount() {
+    const float maximumTime = MaximumSimluationTime();
+    const float dt = SimulationDeltaTime();
+    if (maximumTime == m_TrialCountFor[0] && dt == m_TrialCountFor[1]) return m_TrialCount;
+    int steps = 0;
+    float time = 0.0f;
+    while (time < maximumTime && steps < 100000000) {
+        time += dt;
+        ++steps;
+    }
+    m_TrialCountFor[0] = maximumTime;
+    m_TrialCountFor[1] = dt;
+    m_TrialCount = steps;
+    return steps;
+}
+
+// The trial's own loop, step for step; only tests proved false are left out, and the
+// loop stops early only when its answer is proved false (see TrialSafeSteps). A cushion
+// contact only ever ends a trial with false and a miss of the jaws changes nothing, so
+// once neither jaw nor the capture circle can be reached the answer is false.
+bool NumericalColliderSolver::TestPathInpocketCulled(Ball* b, Pocket* p, bool NeedEndState) {
+    const float maximumTime = MaximumSimluationTime();
+    const float dt = SimulationDeltaTime();
+    const float deceleration = Accelaration();
+    const int total = TrialStepCount();
+    const Cushion* leftCushion = p->LeftCushion;
+    const Cushion* rightCushion = p->RightCushion;
+    const Jaw* leftJaw = p->LeftJaw;
+    const Jaw* rightJaw = p->RightJaw;
+    float time = 0.0f;
+    int step = 0;
+    int safe = 0;
+    bool jawsAndGoalOutOfReach = false;
+    while (time < maximumTime) {
+        b->Ballstat = BallStat::NextFrameBallStat(b->Ballstat, -b->Ballstat.Velocity, deceleration, dt);
+        ++step;
+        if (safe > 0) {
+            --safe;
+            time += dt;
+            continue;
+        }
+        if (leftCushion && leftCushion->Cushion::Collide(*b)) return false;
+        if (rightCushion && rightCushion->Cushion::Collide(*b)) return false;
+        if (leftJaw->Jaw::Collide(*b)) UpdateBallCylinderCollisionStat(b, leftJaw);
+        if (rightJaw->Jaw::Collide(*b)) UpdateBallCylinderCollisionStat(b, rightJaw);
+        if (p->CheckBallGoal(b->CircleCenter())) return true;
+        bool reachable = true;
+        safe = TrialSafeSteps(b, p, total - step, jawsAndGoalOutOfReach, reachable);
+        if (!reachable) {
+            if (!NeedEndState) return false;
+            jawsAndGoalOutOfReach = true;
+        }
+        time += dt;
+    }
+    return false;
+}
+
+// Bounds from the integration law, for a ball that touches nothing: with decrement
+// c = a·dt, a speed S ≥ c falls by at least c' = c(1 − 10⁻³) − 4uS per step and turns by
+// at most 16u per step (the rounding of the two normalisations and of the sums);
+// below c it stays below g = c(1 + 10⁻⁴) + 10⁻⁵, alternating about rest. So within the
+// next J steps the ball stays within ρ(J) of the ray from here along v, no further
+// than min(L, J·perStep) along it, where L = dt(S²/2c' + S) bounds all the rolling
+// still to come, perStep bounds one step's move and ρ(J) covers the turning (16u·J
+// per unit of length), the rounding of the positions and the wandering at rest (g·dt
+// per step). A target whose contact reach (plus kContactMargin) the ray's neighbourhood
+// does not meet cannot be touched in those steps. Two uses:
+// - the safe steps, over a short horizon (tight bounds),
+// - whether a jaw or the capture circle can still be reached in all the remaining
+//   steps (looser bounds, but only needed far from the mouth).
+// Bounds are worked in doubles from the float state; the margins are many orders
+// above double rounding. Out-of-range states get 0 safe steps and count as
+// reachable, which is the plain trial.
+int NumericalColliderSolver::TrialSafeSteps(const Ball* b, const Pocket* p, int Remaining,
+                                            bool SkipJawsAndGoal, bool& Reachable) const {
+    Reachable = true;
+    const Vector2 P = b->Ballstat.Position;
+    const Vector2 V = b->Ballstat.Velocity;
+    if (Remaining <= 0) return 0;
+    if (!(std::fabs(P.x) < kCullCoordinate * 4.0f && std::fabs(P.y) < kCullCoordinate * 4.0f)) return 0;
+    const double px = P.x, py = P.y, vx = V.x, vy = V.y;
+    const double S = std::sqrt(vx * vx + vy * vy);
+    if (!(S < 1.0e4)) return 0;
+    const double dt = SimulationDeltaTime();
+    const double c = static_cast<double>(Accelaration() * SimulationDeltaTime());
+    const double g = c * (1.0 + 1.0e-4) + 1.0e-5;
+    const double cPrime = c * (1.0 - 1.0e-3) - 4.0 * kU * S;
+    if (!(cPrime > 0.5 * c)) return 0;
+    const double L = dt * (1.0 + 1.0e-4) * (S * S / (2.0 * cPrime) + S);
+    const double perStepRolling = std::max(S * (1.0 + 1.0e-6), g) * dt * (1.0 + 1.0e-4);
+    const double pMax = std::max(std::fabs(px), std::fabs(py));
+    const double r = b->m_Radius;
+    // The ray's direction; a ball at rest has none, and then L is 0 too.
+    const double ex = S > 0.0 ? vx / S : 0.0, ey = S > 0.0 ? vy / S : 0.0;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+
+    // The first t in [0, len] at which P + t·e comes within R of C (inf: never).
+    auto discEntry = [&](double len, double cx, double cy, double R) {
+        const double fx = px - cx, fy = py - cy;
+        const double bq = fx * ex + fy * ey;
+        const double cq = fx * fx + fy * fy - R * R;
+        if (cq <= 0.0) return 0.0;
+        const double disc = bq * bq - cq;
+        if (disc < 0.0) return inf;
+        const double t1 = -bq - std::sqrt(disc);
+        return (t1 >= 0.0 && t1 <= len) ? t1 : inf;
+    };
+    // The same for the points within R of the segment AB: its end discs and the band.
+    auto segmentEntry = [&](double len, Vector2 A, Vector2 B, double R) {
+        double t = std::min(discEntry(len, A.x, A.y, R), discEntry(len, B.x, B.y, R));
+        const double ux = static_cast<double>(B.x) - A.x, uy = static_cast<double>(B.y) - A.y;
+        const double segment = std::sqrt(ux * ux + uy * uy);
+        if (segment > 0.0) {
+            const double sx = ux / segment, sy = uy / segment;
+            const double qx = px - A.x, qy = py - A.y;
+            // Along the segment (a0 + t·a1 in [0, segment]), across it (n0 + t·n1 in [−R, R]).
+            const double a0 = qx * sx + qy * sy, a1 = ex * sx + ey * sy;
+            const double n0 = qx * sy - qy * sx, n1 = ex * sy - ey * sx;
+            double lo = 0.0, hi = len;
+            auto clip = [&](double x0, double x1, double min, double max) {
+                if (x1 == 0.0) {
+                    if (x0 < min || x0 > max) hi = -1.0;
+                    return;
+                }
+                double ta = (min - x0) / x1, tb = (max - x0) / x1;
+                if (ta > tb) std::swap(ta, tb);
+                lo = std::max(lo, ta);
+                hi = std::min(hi, tb);
+            };
+            clip(a0, a1, 0.0, segment);
+            clip(n0, n1, -R, R);
+            if (lo <= hi) t = std::min(t, lo);
+        }
+        return t;
+    };
+    // The first t at which any target's reach comes within rho of the ray of length len.
+    auto entry = [&](double len, double rho, bool jawsAndGoal, bool cushions) {
+        double t = inf;
+        if (cushions)
+            for (const Cushion* cushion : {p->LeftCushion, p->RightCushion})
+                if (cushion)
+                    t = std::min(t, segmentEntry(len, cushion->StartCushion, cushion->EndCushion,
+                                                 r + CushionMargin(*cushion, r) + rho));
+        if (jawsAndGoal) {
+            for (const Jaw* jaw : {p->LeftJaw, p->RightJaw}) {
+                const double reach = static_cast<double>(jaw->ThisRadius) + r;
+                t = std::min(t, discEntry(len, jaw->ThisCircleCenter.x, jaw->ThisCircleCenter.y,
+                                          reach + CircleMargin(reach) + rho));
+            }
+            // The centre must reach the capture circle; the ball's radius does not count.
+            t = std::min(t, discEntry(len, p->CircleCenter.x, p->CircleCenter.y,
+                                      static_cast<double>(p->Radius) + CircleMargin(p->Radius) + rho));
+        }
+        return t;
+    };
+    // ρ(J) for a ray of length len: turning, position rounding (each step at most 2u of
+    // the coordinates, per component), wandering at rest, and half a unit to spare.
+    auto rhoFor = [&](double J, double len) {
+        const double posErr = 4.0 * kU * (2.0 * pMax + len + J * g * dt + 10.0);
+        return 0.05 + len * 16.0 * kU * J + J * posErr + 1.01 * J * g * dt;
+    };
+
+    if (!SkipJawsAndGoal) {
+        // Only the jaws and the circle count for the answer; cushions only end a trial.
+        const double N = Remaining;
+        const double len = L + N * 4.0 * kU * (2.0 * pMax + L + N * g * dt + 10.0);
+        Reachable = entry(len, rhoFor(N, len), true, false) < inf;
+    }
+
+    // The safe steps, over a horizon of at most 64 steps.
+    const double J = std::min(64.0, static_cast<double>(Remaining));
+    const double posErrJ = 4.0 * kU * (2.0 * pMax + J * perStepRolling + 10.0);
+    const double perStep = perStepRolling + posErrJ;
+    const double len = std::min(L + J * posErrJ, J * perStep);
+    const double t = entry(len, rhoFor(J, len), !SkipJawsAndGoal, true);
+    if (t == inf) return static_cast<int>(J);
+    const double steps = std::floor(t / perStep) - 1.0;
+    if (!(steps > 0.0)) return 0;
+    return static_cast<int>(std::min(steps, J));
 }
 
 bool NumericalColliderSolver::TryShootScalar(Pocket* p, Vector2 StartPosition, Vector2 LeftEnd,
@@ -325,6 +889,8 @@ Vector2 NumericalColliderSolver::SearchObjectBallPotAngle(Pocket* p, Ball* Objec
         const float spacing = 3.0f / static_cast<float>(n);
         for (int i = 0; i < n; ++i) {
             const float candidate = (spacing * 0.5f - 1.0f) + spacing * static_cast<float>(i);
+            // Only the very last trial's end state outlives a search that finds nothing.
+            m_TrialNeedsEndState = n == kFinestScanLevel && i == n - 1;
             if (TryShootScalar(p, P0, LeftEnd, RightEnd, candidate)) {
                 potted = true;
                 u = candidate;
@@ -333,7 +899,9 @@ Vector2 NumericalColliderSolver::SearchObjectBallPotAngle(Pocket* p, Ball* Objec
             }
         }
     }
+    m_TrialNeedsEndState = false;
     if (!potted) {
+        m_TrialNeedsEndState = true;
         // The ball stays where the last trial left it; its next reset puts it back.
         engine::Debug::Log("NotPotable");
         return Vector2{0.0f, 0.0f};
@@ -358,6 +926,7 @@ Vector2 NumericalColliderSolver::SearchObjectBallPotAngle(Pocket* p, Ball* Objec
     const Vector2 dL = ShootAngle(P0, LeftEnd, RightEnd, uL);
     const Vector2 dR = ShootAngle(P0, LeftEnd, RightEnd, uR);
 
+    m_TrialNeedsEndState = true;
     ObjectBall->Ballstat = saved;
     ObjectBall->Ballstat.CollisionWithBall = false;
     return (dL + dR).Normalized();

@@ -5,6 +5,7 @@
 //   solver->SnookerEngine = engine;                       // scene data: parameters, colliders
 //   solver->ThisFrameDynamicColliderSnapShot(balls);      // one step, one record per active ball
 //   Vector2 d = solver->SearchObjectBallPotAngle(pocket, objectBall);  // (0, 0): not potable
+//   solver->m_Culling = false;                            // the plain path, for comparisons
 //
 // Contacts are found after every ball has moved, then each is resolved by rewinding
 // the ball(s) to the moment of contact, changing the velocities there and moving
@@ -13,6 +14,8 @@
 // the written order of its arithmetic: recorded shots must be bit-identical everywhere.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/math.h"
@@ -21,11 +24,17 @@
 namespace Veltrane::Snooker::Physic {
 
 class Ball;
+struct BallStat;
 class Pocket;
 class IStaticCollider;
 class IPlaneCollider;
 class ICylindricalCollider;
 class SnookerPhysicEngine;
+
+// The largest float s with sqrt(s) <= R, so that for every float s (NaN included)
+// "sqrt(s) <= R" and "s <= LargestSquareWithRootAtMost(R)" agree: sqrt is correctly
+// rounded and monotonic. Lets a distance test skip its square root exactly.
+float LargestSquareWithRootAtMost(float R);
 
 class NumericalColliderSolver : public engine::Cloneable<NumericalColliderSolver> {
 public:
@@ -40,6 +49,12 @@ public:
     Ball* VirtualBall2 = nullptr;
     // The ball the pot-angle search is moving.
     Ball* SearchAngleBall = nullptr;
+    // On (the default), the step and the pot trials skip contact tests that provably
+    // cannot hit and stop trials whose result is provably settled; every recorded
+    // state, flag and search result is bit for bit what the plain path gives with it
+    // off. Only colliders of exactly the types Cushion and Jaw are culled: any other
+    // implementation is asked every time, as before.
+    bool m_Culling = true;
 
     // Read from SnookerEngine.
     float SimulationStepPerSeconds() const;
@@ -62,12 +77,53 @@ public:
     // first; on success its state is put back (at rest, where it stood).
     engine::Vector2 SearchObjectBallPotAngle(Pocket* p, Ball* ObjectBall);
 
+    // The engine's shot loop: BeginShot fixes the active balls (NextFrameBallPosition)
+    // and the cull data for a whole shot; each StepShot is then exactly one
+    // ThisFrameDynamicColliderSnapShot of those balls. Between the two nothing may
+    // activate or deactivate a ball or edit a collider.
+    void BeginShot(const std::vector<Ball*>& Balls);
+    void StepShot();
+
     // Sorts the engine's colliders by kind for the step. The step calls it itself; the
     // engine calls it before a shot so that no step of the shot allocates.
     void RefreshColliderCache();
 
 private:
     friend struct NumericalColliderSolverTestAccess;
+
+    // Phase 2 of a step over NextFrameBallPosition; the culled form asks the grid first.
+    void ResolveContactsPlain();
+    void ResolveContactsCulled();
+    // The contact tests of one ball against the cushions and jaws, skipping those whose
+    // bit in Mask is clear (the grid says they cannot touch it); a resolution moves the
+    // ball, so every later collider is then tested.
+    void CheckCollidersMasked(Ball* b, std::uint64_t Mask);
+    // The last two inputs of the step's second normalisation and their results, per ball.
+    struct DirectionMemo {
+        // Bits no normalisation yields: a NaN pattern.
+        std::uint64_t key[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+        engine::Vector2 value[2] = {};
+    };
+    static void RollOneStep(BallStat& s, DirectionMemo& memo, float deceleration, float dt);
+    // Rebuilds the grid when the colliders' geometry or the largest active radius changed.
+    void PrepareCullGrid();
+    // The colliders that may touch a ball of radius at most m_GridRadius centred at P:
+    // bit i for cushion i, bit 32 + j for jaw j.
+    std::uint64_t CellMask(engine::Vector2 P) const;
+
+    bool TestPathInpocketPlain(Ball* b, Pocket* p);
+    // The same result; stops as soon as neither jaw nor the capture circle can still be
+    // reached. NeedEndState keeps stepping to the plain trial's last state (the failed
+    // search leaves the ball there).
+    bool TestPathInpocketCulled(Ball* b, Pocket* p, bool NeedEndState);
+    bool TrialCullable(const Pocket* p, const Ball* b) const;
+    // The steps a trial runs: additions of dt to 0 until the time limit.
+    int TrialStepCount();
+    // How many of the next steps provably touch none of the trial's colliders nor the
+    // capture circle (0: test the next one); Reachable tells whether a jaw or the circle
+    // can still be reached at all in the Remaining steps.
+    int TrialSafeSteps(const Ball* b, const Pocket* p, int Remaining, bool SkipJawsAndGoal,
+                       bool& Reachable) const;
 
     // Resolves, in list order, every cushion that b touches; Collide tells whether one did.
     void CheckPlaneCollider(Ball* b, bool& Collide);
@@ -97,6 +153,33 @@ private:
     std::vector<IStaticCollider*> m_CachedColliders;
     std::vector<const IPlaneCollider*> m_PlaneColliders;
     std::vector<const ICylindricalCollider*> m_CylindricalColliders;
+
+    // ---- Cull data (see the .cpp for why each is exact) ----
+    // sqrt(s) <= R exactly when s <= m_PairBound, for the last R seen.
+    float m_PairBoundRadius = -1.0f;
+    float m_PairBound = 0.0f;
+    // The balls of the shot all fit the grid (radius at most m_GridRadius).
+    bool m_ShotFitsGrid = false;
+    // A uniform grid over the colliders: each cell lists the colliders a ball centred in
+    // it may touch. Valid only when every collider is a plain Cushion or Jaw, at most 32
+    // of each, on a table of sane size.
+    bool m_GridValid = false;
+    float m_GridRadius = -1.0f;
+    float m_GridX0 = 0, m_GridY0 = 0, m_GridX1 = 0, m_GridY1 = 0, m_GridInvCell = 0;
+    int m_GridNx = 0, m_GridNy = 0;
+    static constexpr int kMaxCells = 4096;
+    static constexpr int kMaxGeometry = 32 * 4 + 32 * 3 + 1;
+    std::array<std::uint64_t, kMaxCells> m_Cells{};
+    // The geometry the grid was built from, float for float.
+    std::array<float, kMaxGeometry> m_GridGeometry{};
+    int m_GridGeometrySize = -1;
+    static constexpr std::size_t kMaxMemoBalls = 16;
+    std::array<DirectionMemo, kMaxMemoBalls> m_DirectionMemo{};
+    // Trial step count for the (time limit, dt) it was counted for.
+    float m_TrialCountFor[2] = {-1.0f, -1.0f};
+    int m_TrialCount = 0;
+    // Set by the search for its last coarse trial, whose end state a failed search keeps.
+    bool m_TrialNeedsEndState = true;
 };
 
 // For tests and benchmarks only: the private steps, callable one at a time.
@@ -115,6 +198,10 @@ struct NumericalColliderSolverTestAccess {
     }
     static bool TestPathInpocket(NumericalColliderSolver& s, Ball* b, Pocket* p) {
         return s.TestPathInpocket(b, p);
+    }
+    // The trial without any culling, whatever m_Culling says.
+    static bool TestPathInpocketPlain(NumericalColliderSolver& s, Ball* b, Pocket* p) {
+        return s.TestPathInpocketPlain(b, p);
     }
     static engine::Vector2 ShootAngle(engine::Vector2 at, engine::Vector2 left, engine::Vector2 right,
                                       float u) {

@@ -2,6 +2,7 @@
 // of the table's colliders.
 #include "simulation/snooker_physic_engine.h"
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -23,6 +24,9 @@ using engine::Vector2;
 namespace {
 // The replay shows no more than this many seconds of a shot.
 constexpr float kReplaySeconds = 10.0f;
+// The culled shot loop keeps the pockets' capture bounds on the stack; more pockets
+// than this take the plain loop.
+constexpr std::size_t kMaxCulledPockets = 16;
 } // namespace
 
 float SnookerPhysicEngine::PottingAngleRad() const {
@@ -44,6 +48,9 @@ int SnookerPhysicEngine::SimulationStepCount() const {
     assert(SimulationStepPerSeconds > 0.0f && std::isfinite(MaximumSimluationTime) &&
            "SnookerPhysicEngine: set SimulationStepPerSeconds > 0 and a finite MaximumSimluationTime in the "
            "scene");
+    // The count is a function of the two parameters alone; the shot asks it every time.
+    if (SimulationStepPerSeconds == m_StepCountFor[0] && MaximumSimluationTime == m_StepCountFor[1])
+        return m_StepCount;
     const float step = 1.0f / SimulationStepPerSeconds;
     float timer = 0.0f;
     int steps = 0;
@@ -53,6 +60,9 @@ int SnookerPhysicEngine::SimulationStepCount() const {
         timer += step;
         ++steps;
     }
+    m_StepCountFor[0] = SimulationStepPerSeconds;
+    m_StepCountFor[1] = MaximumSimluationTime;
+    m_StepCount = steps;
     return steps;
 }
 
@@ -90,14 +100,37 @@ void SnookerPhysicEngine::StartSimulation(float Delay, Ball* ball) {
     Solver->RefreshColliderCache();
 
     int Step = 0;
-    while (SimulationTimer < MaximumSimluationTime) {
-        Solver->ThisFrameDynamicColliderSnapShot(BallsOnTable);
-        SimulationTimer += 1.0f / SimulationStepPerSeconds;
-        // Every pocket is tested; once set, the mark stays for the whole computation.
-        const Vector2 at = ObjectBall->GetBallStat(Step).Position;
-        for (Pocket* pocket : Pockets)
-            if (pocket->CheckBallGoal(at)) ObjectBall->SimulationGoal = true;
-        ++Step;
+    if (!Solver->m_Culling || Pockets.size() > kMaxCulledPockets) {
+        while (SimulationTimer < MaximumSimluationTime) {
+            Solver->ThisFrameDynamicColliderSnapShot(BallsOnTable);
+            SimulationTimer += 1.0f / SimulationStepPerSeconds;
+            // Every pocket is tested; once set, the mark stays for the whole computation.
+            const Vector2 at = ObjectBall->GetBallStat(Step).Position;
+            for (Pocket* pocket : Pockets)
+                if (pocket->CheckBallGoal(at)) ObjectBall->SimulationGoal = true;
+            ++Step;
+        }
+    } else {
+        // The same loop, culled: the capture tests have no effect once the mark is set,
+        // and |at − centre| <= radius is tested without its root on the same float sum
+        // (see LargestSquareWithRootAtMost). Nothing in the loop changes which balls are
+        // active or where a collider or pocket is, so that is fixed once.
+        std::array<float, kMaxCulledPockets> bounds{};
+        for (std::size_t i = 0; i < Pockets.size(); ++i)
+            bounds[i] = LargestSquareWithRootAtMost(Pockets[i]->Radius);
+        Solver->BeginShot(BallsOnTable);
+        while (SimulationTimer < MaximumSimluationTime) {
+            Solver->StepShot();
+            SimulationTimer += 1.0f / SimulationStepPerSeconds;
+            if (!ObjectBall->SimulationGoal) {
+                const Vector2 at = ObjectBall->GetBallStat(Step).Position;
+                for (std::size_t i = 0; i < Pockets.size(); ++i) {
+                    const Vector2 d = at - Pockets[i]->CircleCenter;
+                    if (d.x * d.x + d.y * d.y <= bounds[i]) ObjectBall->SimulationGoal = true;
+                }
+            }
+            ++Step;
+        }
     }
 
     ObjectPositionController->m_CurrentObjectLockMode = ObjectLockMode::Static;

@@ -87,6 +87,10 @@ public:
     void OnFixedTick() override;
 
 private:
+    // SimulationStepCount's last answer and the parameters it was counted for.
+    mutable float m_StepCountFor[2] = {-1.0f, -1.0f};
+    mutable int m_StepCount = 0;
+
     engine::Vector2 WhiteBallStrikeDirection() const;
     // The replay step: moves every active ball to its place at RealWorldTimer.
     void UpdateBallPhysic();
