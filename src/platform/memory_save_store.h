@@ -1,0 +1,47 @@
+// The headless save store: the same semantics as the desktop store, kept in memory.
+//
+//   platform::MemorySaveStore store;                 // empty, like a first run
+//   platform::MemorySaveStore old(documentText);     // as if read from a save file
+//   store.SetFailing(true);                          // saves fail, as on a full disk
+//
+// Every saved value makes a trip through the file encoding, so what Load returns is what
+// a restart of the desktop game would return (a NaN comes back as the text "NaN", which
+// Load<float> still reads as NaN).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/save_store.h"
+
+namespace platform {
+
+class MemorySaveStore final : public SaveStore {
+public:
+    MemorySaveStore() = default;
+    // Starts from a text in the file format; a damaged text logs why and starts empty.
+    explicit MemorySaveStore(std::string_view document);
+
+    const SaveValue* Find(std::string_view key) const override;
+    // False while failing and a save is pending.
+    bool Flush() override;
+
+    // While failing, Save keeps the value for the session but returns false and logs,
+    // as the desktop store does when the disk refuses; Flush retries.
+    void SetFailing(bool failing) { m_Failing = failing; }
+    // The values in the file format, as the desktop store would write them.
+    std::string Document() const { return EncodeSaveDocument(m_Values); }
+    // Successful writes so far (saves of an unchanged value write nothing).
+    int WriteCount() const { return m_Writes; }
+
+protected:
+    bool Write(std::string_view key, SaveValue value) override;
+
+private:
+    SaveValue::Record m_Values;
+    bool m_Failing = false;
+    bool m_Pending = false;
+    int m_Writes = 0;
+};
+
+} // namespace platform
