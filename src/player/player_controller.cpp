@@ -1,0 +1,402 @@
+// The player controller: touch aiming, the attempt's steps, the strike, its record
+// and the game's end; see player_controller.h.
+#include "player/player_controller.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "player/readouts.h"
+#include "simulation/snooker_math.h"
+
+namespace Veltrane::Snooker {
+
+namespace {
+void Show(engine::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+void Show(engine::Component* component, bool shown) {
+    if (component) component->gameObject().SetActive(shown);
+}
+} // namespace
+
+// ---- Properties ------------------------------------------------------------------
+
+float PlayerController::RealScreenXSenitivity() const {
+    assert(ObjectPositionController && "PlayerController: set ObjectPositionController (the aim view)");
+    return ScreenXSenitivity * ZoomSenitivityRatio.Evaluate(ObjectPositionController->Zoom);
+}
+
+float PlayerController::GoodPercentage() const {
+    return SnookerMath::RoundTo2DP(static_cast<float>(GoodCount) * 100.0f / static_cast<float>(BallCount));
+}
+
+float PlayerController::AverageAimAngle() const {
+    return SnookerMath::RoundTo2DP(CumulativeAimAngle / static_cast<float>(BallCount));
+}
+
+float PlayerController::AveragePotAngle() const {
+    return SnookerMath::RoundTo2DP(CumulativePotAngle / static_cast<float>(BallCount));
+}
+
+float PlayerController::AverageBallPercentage() const {
+    return SnookerMath::RoundTo2DP(CumulativeBallPercentage / static_cast<float>(BallCount));
+}
+
+LiveMeasures PlayerController::CurrentMeasures() const {
+    LiveMeasures m;
+    m.RealAimAngleWorld = RealAimAngleWorld;
+    m.CurrentAimAnglePlayer = CurrentAimAnglePlayer;
+    m.RealAimAnglePlayer = RealAimAnglePlayer;
+    m.CurrentPottingAngle = CurrentPottingAngle;
+    m.RealPottingAngle = RealPottingAngle;
+    m.CurrentBallPercentage = CurrentBallPercentage;
+    m.RealBallPercentage = RealBallPercentage;
+    m.CollisionPoint = CollisionPoint;
+    return m;
+}
+
+// ---- Touch aiming ----------------------------------------------------------------
+
+bool PlayerController::GatePasses() const {
+    engine::EventSystem* es = EventSystem ? EventSystem : engine::EventSystem::current();
+    if (es && es->IsPointerOverGameObject(0)) return false;
+    assert(ObjectPositionController && "PlayerController: set ObjectPositionController (the aim view)");
+    return ObjectPositionController->CurrentObjectLockMode() == ObjectLockMode::LockOnWhite;
+}
+
+void PlayerController::HandleFingerDown(const engine::Finger&) {
+    if (!GatePasses()) return;
+    DeltaPosition = {0.0f, 0.0f};
+}
+
+void PlayerController::HandleFingerUp(const engine::Finger&) {
+    if (TouchUp.HasListeners()) TouchUp.Invoke();
+    if (!GatePasses()) return;
+    DeltaPosition = {0.0f, 0.0f};
+}
+
+void PlayerController::HandleGesture(const std::vector<engine::Finger>& fingers) {
+    if (!GatePasses()) return;
+    // A drag that already moved sideways in an earlier frame ends the initial pot
+    // line once the player is down on the shot; the first frame of a drag keeps it.
+    if (DeltaPosition.x != 0.0f && m_CurrentPlayerState == PlayerState::Aim) InitialPotAssit = false;
+    const engine::Vector2 delta = engine::TouchInput::ScreenDelta(fingers);
+    DeltaPosition += delta;
+    CurrentAimAngleWorld += RealScreenXSenitivity() * (delta.x / kReferenceScreenWidth);
+}
+
+// ---- Attempts --------------------------------------------------------------------
+
+void PlayerController::InitialSpawnBall() {
+    assert(BallSpawner && ObjectPositionController && WhiteBall &&
+           "PlayerController: set BallSpawner, ObjectPositionController and WhiteBall in the scene");
+    SetToLieImage();
+    m_Simulating = false;
+    BallSpawner->SpawnBall(m_ObjectBall, RealAimAngleVector, ObjectBallDirection);
+    if (!m_ObjectBall) {
+        // A spawn mode outside the known ones places no ball: nothing to aim at.
+        engine::Debug::LogError("no object ball placed");
+        return;
+    }
+    ObjectPositionController->SetZoom(0.7f);
+    ObjectPositionController->InitialPotBallPosition(*m_ObjectBall, CurrentAimAngleWorld);
+    LookOnObjectBallAngle = CurrentAimAngleWorld;
+    WhiteBall->gameObject().SetActive(true);
+    Show(PopPercentageUI, false);
+    Show(PopAimAngleUI, false);
+    Show(PopPotAngleUI, false);
+    Show(LockImage, false);
+}
+
+void PlayerController::SpawnBall() {
+    assert(ObjectPositionController && "PlayerController: set ObjectPositionController (the aim view)");
+    m_CurrentPlayerState = PlayerState::Stand;
+    ObjectPositionController->SetZoom(0.7f);
+    ObjectPositionController->m_CurrentObjectLockMode = ObjectLockMode::LockOnWhite;
+    InitialSpawnBall();
+    InitialPotAssit = true;
+}
+
+void PlayerController::LieOnTable() {
+    m_CurrentPlayerState = PlayerState::Aim;
+    ObjectPositionController->IsZoomAuto = true;
+    SetToPlayImage();
+}
+
+void PlayerController::Cheat() {
+    CurrentAimAngleWorld = SnookerMath::AngleVectorToFloat(RealAimAngleVector);
+}
+
+// ---- Button sequence -------------------------------------------------------------
+
+void PlayerController::SetToLieImage() {
+    StopRoutine(m_ButtonRoutine);
+    m_ButtonRoutine = 0;
+    assert(LieButton && NextButton && "PlayerController: set LieButton and NextButton in the scene");
+    LieButton->interactable = true;
+    Show(LieButton, true);
+    Show(NextButton, false);
+}
+
+void PlayerController::SetToPlayImage() {
+    assert(LieButton && PlayButton && "PlayerController: set LieButton and PlayButton in the scene");
+    PlayButton->interactable = true;
+    LieButton->interactable = false;
+    StopRoutine(m_ButtonRoutine);
+    m_ButtonRoutine = StartRoutine(IESetPlayImage());
+}
+
+void PlayerController::SetToNextImage() {
+    assert(PlayButton && "PlayerController: set PlayButton in the scene");
+    PlayButton->interactable = false;
+    StopRoutine(m_ButtonRoutine);
+    m_ButtonRoutine = StartRoutine(IESetNextImage());
+}
+
+engine::Routine PlayerController::IESetPlayImage() {
+    co_await engine::WaitSeconds{kPlayButtonDelay};
+    Show(LieButton, false);
+    Show(PlayButton, true);
+}
+
+engine::Routine PlayerController::IESetNextImage() {
+    co_await engine::WaitSeconds{kNextButtonDelay};
+    Show(PlayButton, false);
+    Show(NextButton, true);
+}
+
+// ---- The strike ------------------------------------------------------------------
+
+void PlayerController::PotBall() {
+    if (!m_ObjectBall) {
+        engine::Debug::LogError("no attempt to strike");
+        return;
+    }
+    assert(SnookerPhysicEngine && AudioController && ObjectPositionController &&
+           "PlayerController: set SnookerPhysicEngine, AudioController and ObjectPositionController");
+    m_CurrentPlayerState = PlayerState::Played;
+    SetToNextImage();
+    m_Simulating = true;
+    InitialPotAssit = false;
+    ObjectPositionController->PlayCueAnimtion();
+    AudioController->Play("Strike", kStrikeSoundDelay);
+    SnookerPhysicEngine->StartSimulation(kReplayDelay, m_ObjectBall);
+    // The measures of the most recent frame: the aim the player saw when pressing.
+    UIUpdate();
+    Show(LockImage, true);
+    BallCount += 1;
+    if (BallCount != MaximumBallCount) return;
+
+    // The last ball: the result follows on its own routine, which outlives the
+    // disabling below (disabling never stops a component's routines).
+    StartRoutine(ShowResult());
+    if (SaveGoodPercentage) SaveGoodPercentage(GoodPercentage());
+    if (SaveSettings) SaveSettings();
+    if (StatPanelCanvasGroup) StatPanelCanvasGroup->interactable = false;
+    if (CameraPanelCanvasGroup) CameraPanelCanvasGroup->interactable = false;
+    if (InputPanelCanvasGroup) InputPanelCanvasGroup->interactable = false;
+    SetEnabled(false);
+    if (SaveStore) SaveStore->Save("FinishedAGame", true);
+}
+
+void PlayerController::UIUpdate() {
+    assert(PopPercentageUI && PopAimAngleUI && PopPotAngleUI &&
+           "PlayerController: set the three pop-ups (PopPercentageUI, PopAimAngleUI, PopPotAngleUI)");
+    const StrikeRecord rec = RecordStrike(CurrentMeasures());
+
+    Show(PopPercentageUI, false);
+    PopPercentageUI->Value = rec.BallDifference;
+    if (PopPercentageUI->ValueText)
+        PopPercentageUI->ValueText->text = Readouts::PopupPercentage(rec.BallDifference);
+    CumulativeBallPercentage += std::fabs(rec.BallDifference);
+
+    Show(PopAimAngleUI, false);
+    PopAimAngleUI->Value = rec.AimDifference;
+    if (PopAimAngleUI->ValueText) PopAimAngleUI->ValueText->text = Readouts::PopupAngle(rec.AimDifference);
+    CumulativeAimAngle += std::fabs(rec.AimDifference);
+
+    Show(PopPotAngleUI, false);
+    PopPotAngleUI->Value = rec.PotDifference;
+    if (PopPotAngleUI->ValueText) PopPotAngleUI->ValueText->text = Readouts::PopupAngle(rec.PotDifference);
+    CumulativePotAngle += std::fabs(rec.PotDifference);
+
+    PopupMode mode = PopupMode::Red;
+    switch (rec.Grade) {
+    case ShotGrade::Good:
+        GoodCount += 1;
+        mode = PopupMode::Green;
+        break;
+    case ShotGrade::Ok:
+        OkCount += 1;
+        mode = PopupMode::Yellow;
+        break;
+    case ShotGrade::Miss:
+        MissCount += 1;
+        mode = PopupMode::Red;
+        break;
+    }
+    PopPercentageUI->CurrentPopupMode = mode;
+    PopAimAngleUI->CurrentPopupMode = mode;
+    PopPotAngleUI->CurrentPopupMode = mode;
+
+    // Each activation restarts the pop-up's own colour routine.
+    Show(PopPercentageUI, true);
+    Show(PopAimAngleUI, true);
+    Show(PopPotAngleUI, true);
+    StartRoutine(IeUpdateUI(kCounterDelay));
+}
+
+engine::Routine PlayerController::IeUpdateUI(float Delay) {
+    co_await engine::WaitSeconds{Delay};
+    WriteCounters();
+}
+
+engine::Routine PlayerController::ShowResult() {
+    co_await engine::WaitSeconds{3.0f};
+    co_await engine::WaitSeconds{0.5f};
+    const float good = GoodPercentage();
+    const float ball = AverageBallPercentage();
+    const float aim = AverageAimAngle();
+    if (ResultTitle)
+        ResultTitle->text = Readouts::ResultTitle(MaximumBallCount, BallSpawner->CurrentSpawnMode);
+    if (AverageAimAngleText) AverageAimAngleText->text = Readouts::ResultAngle(aim);
+    if (AveragePotAngleText) AveragePotAngleText->text = Readouts::ResultAngle(AveragePotAngle());
+    if (AverageBallPercentageText) AverageBallPercentageText->text = Readouts::ResultPercentage(ball);
+    if (GoodPercentageText) GoodPercentageText->text = Readouts::GoodShare(good);
+    if (SaveRating) SaveRating(good, ball, aim);
+    const bool rated = IsRatingMode && IsRatingMode() && Ratingf;
+    Show(RatingText, rated);
+    if (rated && RatingValueText) RatingValueText->text = Readouts::Figure(Ratingf(good, ball, aim));
+    if (StatPanelAnim) StatPanelAnim->CloseNotDisable();
+    if (CameraPanelAnim) CameraPanelAnim->CloseNotDisable();
+    if (InputPanelAnim) InputPanelAnim->CloseNotDisable();
+    if (ResultPanelAnim) ResultPanelAnim->Open();
+}
+
+// ---- Leaving ---------------------------------------------------------------------
+
+void PlayerController::ReturnHome() {
+    if (StatPanelAnim) StatPanelAnim->Close();
+    if (CameraPanelAnim) CameraPanelAnim->Close();
+    if (InputPanelAnim) InputPanelAnim->Close();
+    Show(GhostBall, false);
+    StartRoutine(IeReturnHome());
+    SetEnabled(false);
+}
+
+engine::Routine PlayerController::IeReturnHome() {
+    co_await engine::WaitSeconds{kReturnHomeDelay};
+    Show(LockImage, false);
+    Show(MuteButton, false);
+}
+
+// ---- Lifecycle -------------------------------------------------------------------
+
+void PlayerController::OnActivate() {
+    m_SubscribedTouch = Touch ? Touch : engine::TouchInput::current();
+    if (m_SubscribedTouch) {
+        m_SubscribedTouch->onFingerDown.Subscribe(this, &PlayerController::HandleFingerDown);
+        m_SubscribedTouch->onFingerUp.Subscribe(this, &PlayerController::HandleFingerUp);
+        m_SubscribedTouch->onGesture.Subscribe(this, &PlayerController::HandleGesture);
+    } else {
+        engine::Debug::LogWarning("no touch input to aim with");
+    }
+
+    CumulativePotAngle = 0.0f;
+    CumulativeBallPercentage = 0.0f;
+    CumulativeAimAngle = 0.0f;
+    GoodCount = 0;
+    OkCount = 0;
+    MissCount = 0;
+    BallCount = 0;
+    WriteCounters();
+
+    if (StatPanelCanvasGroup) StatPanelCanvasGroup->interactable = true;
+    if (CameraPanelCanvasGroup) CameraPanelCanvasGroup->interactable = true;
+    if (InputPanelCanvasGroup) InputPanelCanvasGroup->interactable = true;
+    InitialPotAssit = true;
+    Show(CheatButton, CheatOn());
+    Show(AimStyleButton, true);
+    Show(MuteButton, true);
+    Show(LieButton, true);
+    Show(NextButton, false);
+    Show(PlayButton, false);
+    if (StatPanelAnim) StatPanelAnim->Open();
+    if (CameraPanelAnim) CameraPanelAnim->Open();
+    if (InputPanelAnim) InputPanelAnim->Open();
+    if (ResultPanelAnim && ResultPanelAnim->gameObject().activeSelf()) ResultPanelAnim->Close();
+}
+
+void PlayerController::OnDeactivate() {
+    if (!m_SubscribedTouch) return;
+    m_SubscribedTouch->onFingerDown.Unsubscribe(this, &PlayerController::HandleFingerDown);
+    m_SubscribedTouch->onFingerUp.Unsubscribe(this, &PlayerController::HandleFingerUp);
+    m_SubscribedTouch->onGesture.Unsubscribe(this, &PlayerController::HandleGesture);
+    m_SubscribedTouch = nullptr;
+}
+
+void PlayerController::OnFrame() {
+    if (!m_ObjectBall) return; // enabled before any attempt was placed: nothing to measure
+    const bool ghost = UseGhostBall && UseGhostBall();
+    if (!m_Simulating) RecomputeMeasures();
+    if (ghost && !m_Simulating) UpdateGhostBall();
+    if (!ghost) Show(GhostBall, false);
+    if (m_Simulating) return; // measures and texts keep the strike's values
+    WriteLiveTexts();
+}
+
+void PlayerController::RecomputeMeasures() {
+    assert(WhiteBall && "PlayerController: set WhiteBall (the cue Ball) in the scene");
+    AimReading r;
+    r.WhiteBallPosition = WhiteBall->CircleCenter();
+    r.ObjectBallPosition = m_ObjectBall->CircleCenter();
+    r.RadiusSum = WhiteBall->Radius() + m_ObjectBall->Radius();
+    r.CurrentAimAngleWorld = CurrentAimAngleWorld;
+    r.LookOnObjectBallAngle = LookOnObjectBallAngle;
+    r.RealAimAngleVector = RealAimAngleVector;
+    const LiveMeasures m = MeasureAim(r);
+    RealAimAngleWorld = m.RealAimAngleWorld;
+    CurrentAimAnglePlayer = m.CurrentAimAnglePlayer;
+    RealAimAnglePlayer = m.RealAimAnglePlayer;
+    CurrentPottingAngle = m.CurrentPottingAngle;
+    RealPottingAngle = m.RealPottingAngle;
+    CurrentBallPercentage = m.CurrentBallPercentage;
+    RealBallPercentage = m.RealBallPercentage;
+    CollisionPoint = m.CollisionPoint;
+}
+
+void PlayerController::UpdateGhostBall() {
+    if (!GhostBall) return;
+    const engine::Vector2 offset = CollisionPoint - WhiteBall->CircleCenter();
+    if (offset.SqrMagnitude() < kSameSpotSqrDistance) {
+        GhostBall->SetActive(false); // the aim line misses the object ball
+        return;
+    }
+    GhostBall->SetActive(true);
+    GhostBall->transform().SetPosition(SnookerMath::SimulationToPhysicalVector(CollisionPoint));
+}
+
+void PlayerController::WriteLiveTexts() {
+    // The mode is read for each text, so a switch shows from the next frame on.
+    if (CurrentAimAnglePlayerText)
+        CurrentAimAnglePlayerText->text = Readouts::LiveAngle(CurrentAimAnglePlayer);
+    if (RealAimAnglePlayerText)
+        RealAimAnglePlayerText->text = Readouts::CheatAngle(RealAimAnglePlayer, CheatOn());
+    if (CurrentPottingAngleText) CurrentPottingAngleText->text = Readouts::LiveAngle(CurrentPottingAngle);
+    if (RealPottingAngleText) RealPottingAngleText->text = Readouts::CheatAngle(RealPottingAngle, CheatOn());
+    if (CurrentBallPercentageText)
+        CurrentBallPercentageText->text = Readouts::LivePercentage(CurrentBallPercentage);
+    if (RealBallPercentageText)
+        RealBallPercentageText->text = Readouts::CheatPercentage(RealBallPercentage, CheatOn());
+}
+
+void PlayerController::WriteCounters() {
+    if (GoodCountText) GoodCountText->text = Readouts::Counter(GoodCount);
+    if (OkCountText) OkCountText->text = Readouts::Counter(OkCount);
+    if (MissCountText) MissCountText->text = Readouts::Counter(MissCount);
+    if (BallCountText) BallCountText->text = Readouts::Counter(BallCount);
+}
+
+} // namespace Veltrane::Snooker

@@ -1,0 +1,223 @@
+// PlayerController: runs a game between the home screen and the result screen. It
+// holds the player's state for the attempt (Stand, Aim, Played), turns sideways
+// finger drags into the aim, places each attempt, strikes, records and grades every
+// shot, keeps the game's counters and sums, writes the live texts, the pop-ups and
+// the result, and ends the game after its last ball.
+//
+//   player->MaximumBallCount = 20;          // the game controller, before enabling it
+//   player->InitialSpawnBall();             // the home screen's preview attempt
+//   player->SetEnabled(true);               // a game starts: counters cleared, panels open
+//   // then the buttons: Lie -> LieOnTable, Play -> PotBall, Next -> SpawnBall, Cheat -> Cheat
+//
+// The scene starts it disabled. Every reference below is scene data and required,
+// except the optional hooks: the game controller, the player settings, the rating
+// store and the save store live elsewhere and plug in through them. An empty hook
+// means "off" (Normal mode, no ghost ball) or "nobody to tell".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/curve.h"
+#include "engine/event.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/touch.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "platform/save_store.h"
+#include "player/audio_controller.h"
+#include "player/image_popup_ui.h"
+#include "player/shot_grade.h"
+#include "setup/ball_spawner.h"
+#include "simulation/ball.h"
+#include "simulation/shot_aim_source.h"
+#include "simulation/snooker_physic_engine.h"
+#include "view/object_position_controller.h"
+#include "widgets/ui_disable_animation.h"
+
+namespace Veltrane::Snooker {
+
+enum class PlayerState : std::int32_t {
+    Stand = 0, // behind the shot
+    Aim = 1,   // down on the shot
+    Played = 2,
+};
+
+class PlayerController : public engine::Cloneable<PlayerController>, public Physic::ShotAimSource {
+public:
+    // The reference width a drag is measured against, not the device's screen width.
+    static constexpr float kReferenceScreenWidth = 1920.0f;
+    // The strike's fixed timing, seconds of game time after the press.
+    static constexpr float kStrikeSoundDelay = 0.9f;
+    static constexpr float kReplayDelay = 1.02f;
+    static constexpr float kPlayButtonDelay = 1.0f;
+    static constexpr float kNextButtonDelay = 2.0f;
+    static constexpr float kCounterDelay = 1.04f;
+    static constexpr float kReturnHomeDelay = 0.25f;
+    // The ghost ball hides while the contact point is the cue ball's own centre.
+    static constexpr float kSameSpotSqrDistance = 9.9999994e-11f;
+
+    // ---- Scene data: references ----
+    Veltrane::Snooker::BallSpawner* BallSpawner = nullptr;
+    Physic::SnookerPhysicEngine* SnookerPhysicEngine = nullptr;
+    Veltrane::Snooker::ObjectPositionController* ObjectPositionController = nullptr;
+    Veltrane::Snooker::AudioController* AudioController = nullptr;
+    engine::Button* PlayButton = nullptr;
+    engine::Button* NextButton = nullptr;
+    engine::Button* LieButton = nullptr;
+    engine::GameObject* GhostBall = nullptr;
+    engine::GameObject* CheatButton = nullptr;
+    engine::GameObject* AimStyleButton = nullptr;
+    engine::GameObject* MuteButton = nullptr;
+    engine::GameObject* LockImage = nullptr;
+    engine::GameObject* RatingText = nullptr;
+    engine::Text* RatingValueText = nullptr;
+    // Degrees the aim turns for a sideways drag of kReferenceScreenWidth pixels,
+    // before the zoom factor.
+    float ScreenXSenitivity = 0.0f;
+    // Factor on the sensitivity by the aim view's Zoom (0.7 standing, 0 down).
+    engine::AnimationCurve ZoomSenitivityRatio;
+    // Optional engine seams: null uses the scene's current touch input and event system.
+    engine::TouchInput* Touch = nullptr;
+    engine::EventSystem* EventSystem = nullptr;
+
+    // ---- Live measures, recomputed each frame until the strike ----
+    float RealAimAngleWorld = 0.0f;
+    float CurrentAimAnglePlayer = 0.0f;
+    float RealAimAnglePlayer = 0.0f;
+    float CurrentPottingAngle = 0.0f;
+    float RealPottingAngle = 0.0f;
+    float CurrentBallPercentage = 0.0f;
+    float RealBallPercentage = 0.0f;
+    // Drag accumulated since the last finger-down or finger-up that passed the gate.
+    engine::Vector2 DeltaPosition{};
+    // From the spawner: the cue ball's potting direction and the object ball's way out.
+    engine::Vector2 RealAimAngleVector{};
+    engine::Vector2 ObjectBallDirection{};
+    // The cue ball's centre at contact for the current aim (its own centre on a miss).
+    engine::Vector2 CollisionPoint{};
+    // The yaw from the cue ball at the object ball's centre, taken at the placing.
+    float LookOnObjectBallAngle = 0.0f;
+    // The pot line shows for a fresh attempt until its strike or a drag down on it.
+    bool InitialPotAssit = false;
+
+    // ---- Game statistics ----
+    std::int32_t MaximumBallCount = 0; // set by the game controller: 20, 30, 50 or 100
+    std::int32_t GoodCount = 0;
+    std::int32_t OkCount = 0;
+    std::int32_t MissCount = 0;
+    std::int32_t BallCount = 0;
+    float CumulativeAimAngle = 0.0f;       // degrees, sum of |aim difference|
+    float CumulativePotAngle = 0.0f;       // degrees, sum of |pot difference|
+    float CumulativeBallPercentage = 0.0f; // percent, sum of |rounded ball difference|
+
+    // ---- Labels ----
+    engine::Text* CurrentAimAnglePlayerText = nullptr;
+    engine::Text* RealAimAnglePlayerText = nullptr;
+    engine::Text* CurrentPottingAngleText = nullptr;
+    engine::Text* RealPottingAngleText = nullptr;
+    engine::Text* CurrentBallPercentageText = nullptr;
+    engine::Text* RealBallPercentageText = nullptr;
+    engine::Text* GoodCountText = nullptr;
+    engine::Text* OkCountText = nullptr;
+    engine::Text* MissCountText = nullptr;
+    engine::Text* BallCountText = nullptr;
+    engine::Text* ResultTitle = nullptr;
+    engine::Text* AverageAimAngleText = nullptr;
+    engine::Text* AveragePotAngleText = nullptr;
+    engine::Text* AverageBallPercentageText = nullptr;
+    engine::Text* GoodPercentageText = nullptr;
+    ImagePopupUI* PopAimAngleUI = nullptr;
+    ImagePopupUI* PopPotAngleUI = nullptr;
+    ImagePopupUI* PopPercentageUI = nullptr;
+    UIDisableAnimation* StatPanelAnim = nullptr;
+    UIDisableAnimation* CameraPanelAnim = nullptr;
+    UIDisableAnimation* InputPanelAnim = nullptr;
+    UIDisableAnimation* ResultPanelAnim = nullptr;
+    engine::CanvasGroup* StatPanelCanvasGroup = nullptr;
+    engine::CanvasGroup* CameraPanelCanvasGroup = nullptr;
+    engine::CanvasGroup* InputPanelCanvasGroup = nullptr;
+
+    // Raised at every finger-up, whatever the gate says.
+    engine::Event<> TouchUp;
+
+    // ---- Optional hooks to the components that come with the game flow ----
+    // The game controller: its UseCheat (the cheat mode; also shows CheatButton) and
+    // whether its CurrentGameMode is Rating.
+    std::function<bool()> UseCheat;
+    std::function<bool()> IsRatingMode;
+    // The game controller keeps the game's good percentage when it beats the best.
+    std::function<void(float goodPercentage)> SaveGoodPercentage;
+    // The player settings: the ghost-ball assist, read every frame, and the save made
+    // at the end of a game.
+    std::function<bool()> UseGhostBall;
+    std::function<void()> SaveSettings;
+    // The rating store: keeps the finished game's figures (it decides by the mode) and
+    // rates them; without Ratingf the rating line stays hidden.
+    std::function<void(float goodPercentage, float ballPercentage, float aimAngle)> SaveRating;
+    std::function<float(float goodPercentage, float ballPercentage, float aimAngle)> Ratingf;
+    // Where "FinishedAGame" is stored at the end of a game; optional.
+    platform::SaveStore* SaveStore = nullptr;
+
+    // ---- Read-only properties ----
+    PlayerState CurrentPlayerState() const { return m_CurrentPlayerState; }
+    // ScreenXSenitivity x ZoomSenitivityRatio at the aim view's Zoom.
+    float RealScreenXSenitivity() const;
+    Physic::Ball* ObjectBall() const { return m_ObjectBall; }
+    bool Simulating() const { return m_Simulating; }
+    // Each rounded to two decimals; meaningful once a shot has been struck.
+    float GoodPercentage() const;
+    float AverageAimAngle() const;
+    float AveragePotAngle() const;
+    float AverageBallPercentage() const;
+    // The live measures as the shot-grade code reads them.
+    LiveMeasures CurrentMeasures() const;
+
+    // ---- Operations ----
+    void SpawnBall();
+    void InitialSpawnBall();
+    void LieOnTable();
+    void PotBall();
+    void Cheat();
+    void ReturnHome();
+    void SetToLieImage();
+    void SetToPlayImage();
+    void SetToNextImage();
+    void HandleFingerDown(const engine::Finger& finger);
+    void HandleFingerUp(const engine::Finger& finger);
+    void HandleGesture(const std::vector<engine::Finger>& fingers);
+    void UIUpdate();
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFrame() override;
+
+private:
+    // Touch aiming works only while the first touch is off the UI and the view aims.
+    bool GatePasses() const;
+    void RecomputeMeasures();
+    void WriteLiveTexts();
+    void WriteCounters();
+    void UpdateGhostBall();
+    bool CheatOn() const { return UseCheat && UseCheat(); }
+
+    engine::Routine IESetPlayImage();
+    engine::Routine IESetNextImage();
+    engine::Routine IeReturnHome();
+    engine::Routine IeUpdateUI(float Delay);
+    engine::Routine ShowResult();
+
+    PlayerState m_CurrentPlayerState = PlayerState::Stand;
+    bool m_Simulating = false;
+    Physic::Ball* m_ObjectBall = nullptr;
+    // The pending button routine, stopped when an attempt is placed, so a late one
+    // cannot bring back Play or Next on a fresh attempt.
+    engine::RoutineId m_ButtonRoutine = 0;
+    engine::TouchInput* m_SubscribedTouch = nullptr;
+};
+
+} // namespace Veltrane::Snooker

@@ -1,0 +1,255 @@
+// The HUD's layout and the assembly of the playable game scene; see hud_data.h.
+#include "scene/hud_data.h"
+
+#include <string>
+
+#include "engine/audio.h"
+#include "scene/spawner_data.h"
+#include "simulation/physical_ball.h"
+
+namespace scenes {
+
+namespace Snooker = Veltrane::Snooker;
+using engine::GameObject;
+using engine::Vector2;
+
+engine::AnimationCurve HudData::ZoomSenitivityRatio() {
+    return engine::AnimationCurve::EaseInOut(0.0f, kDownSensitivityRatio, ViewData::kStandingZoom, 1.0f);
+}
+
+namespace {
+
+// Anchors as fractions of the parent; positions are the pivot's offset from the anchor.
+constexpr Vector2 kTopLeft{0.0f, 1.0f};
+constexpr Vector2 kTopRight{1.0f, 1.0f};
+constexpr Vector2 kBottomRight{1.0f, 0.0f};
+constexpr Vector2 kCentre{0.5f, 0.5f};
+
+engine::RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto* rt = o->GetComponent<engine::RectTransform>();
+    if (!rt) rt = o->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+// A label never catches the pointer: only controls should gate touch aiming.
+engine::Text* MakeLabel(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 anchor,
+                        Vector2 position, float fontSize = 36.0f, const std::string& text = {}) {
+    GameObject* o = scene.CreateObject(name, parent);
+    Place(o, anchor, position, {320.0f, 56.0f});
+    auto* label = o->AddComponent<engine::Text>();
+    label->raycastTarget = false;
+    label->fontSize = fontSize;
+    label->color = engine::Color::White();
+    label->text = text;
+    return label;
+}
+
+engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::string& name,
+                           const std::string& caption, Vector2 anchor, Vector2 position,
+                           Vector2 size = {260.0f, 110.0f}) {
+    GameObject* o = scene.CreateObject(name, parent);
+    Place(o, anchor, position, size);
+    auto* image = o->AddComponent<engine::Image>();
+    image->sprite = {"button_" + name, {}};
+    auto* button = o->AddComponent<engine::Button>();
+    if (!caption.empty()) {
+        engine::Text* label = MakeLabel(scene, o, name + "Label", kCentre, {}, 40.0f, caption);
+        label->alignment = engine::TextAnchor::MiddleCenter;
+        label->color = engine::Color::Black();
+    }
+    return button;
+}
+
+} // namespace
+
+HudScene BuildHud(engine::Scene& scene) {
+    HudScene h;
+    h.eventSystem = scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+    h.touch = scene.CreateObject("TouchInput")->AddComponent<engine::TouchInput>();
+    h.canvasObject = scene.CreateObject("HUD");
+    h.canvas = h.canvasObject->AddComponent<engine::Canvas>();
+    GameObject* root = h.canvasObject;
+
+    // ---- Statistics: live texts on the left, counters below them ----
+    h.statPanel = MakePanel(scene, root, "StatPanel");
+    GameObject* stat = h.statPanel.object;
+    h.statToggle =
+        MakeToggle(scene, stat, "StatToggle", {"stat_open", {}}, {"stat_closed", {}}, true, 420.0f);
+    Place(h.statToggle.object, kTopLeft, {80.0f, -80.0f}, {120.0f, 120.0f});
+    h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {340.0f, -60.0f});
+    h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {660.0f, -60.0f});
+    h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {340.0f, -120.0f});
+    h.realPotText = MakeLabel(scene, stat, "RealPottingAngle", kTopLeft, {660.0f, -120.0f});
+    h.currentPercentageText = MakeLabel(scene, stat, "CurrentBallPercentage", kTopLeft, {340.0f, -180.0f});
+    h.realPercentageText = MakeLabel(scene, stat, "RealBallPercentage", kTopLeft, {660.0f, -180.0f});
+    h.goodCountText = MakeLabel(scene, stat, "GoodCount", kTopLeft, {200.0f, -260.0f});
+    h.okCountText = MakeLabel(scene, stat, "OkCount", kTopLeft, {340.0f, -260.0f});
+    h.missCountText = MakeLabel(scene, stat, "MissCount", kTopLeft, {480.0f, -260.0f});
+    h.ballCountText = MakeLabel(scene, stat, "BallCount", kTopLeft, {620.0f, -260.0f});
+
+    // ---- Camera: its drawer; the aim view's sliders are its content ----
+    h.cameraPanel = MakePanel(scene, root, "CameraPanel");
+    h.cameraToggle = MakeToggle(scene, h.cameraPanel.object, "CameraToggle", {"camera_open", {}},
+                                {"camera_closed", {}}, false);
+    Place(h.cameraToggle.object, kTopRight, {-80.0f, -220.0f}, {120.0f, 120.0f});
+
+    // ---- Input: Lie, Play and Next take turns in one place; Cheat above them ----
+    h.inputPanel = MakePanel(scene, root, "InputPanel");
+    GameObject* input = h.inputPanel.object;
+    const Vector2 shotButton{-180.0f, 120.0f};
+    h.lieButton = MakeButton(scene, input, "Lie", "Lie", kBottomRight, shotButton);
+    h.playButton = MakeButton(scene, input, "Play", "Play", kBottomRight, shotButton);
+    h.nextButton = MakeButton(scene, input, "Next", "Next", kBottomRight, shotButton);
+    h.cheatButton = MakeButton(scene, input, "Cheat", "Cheat", kBottomRight, {-180.0f, 260.0f});
+    h.playButton->gameObject().SetActive(false);
+    h.nextButton->gameObject().SetActive(false);
+    h.cheatButton->gameObject().SetActive(false);
+
+    // ---- Outside the panels: they show from a game's start until after the return home ----
+    h.aimStyleButton = MakeButton(scene, root, "AimStyle", {}, kTopRight, {-80.0f, -80.0f}, {120.0f, 120.0f});
+    h.aimStyleButton->gameObject().SetActive(false);
+    h.muteToggle = MakeToggle(scene, root, "Mute", {"sound_on", {}}, {"sound_off", {}}, true, 0.0f);
+    Place(h.muteToggle.object, kTopRight, {-220.0f, -80.0f}, {120.0f, 120.0f});
+    h.muteToggle.object->SetActive(false);
+    // A marker only: it must not catch the pointer, or it would gate nothing useful
+    // and hide the Next button's presses behind it.
+    h.lockImage = scene.CreateObject("LockImage", root);
+    Place(h.lockImage, kBottomRight, {-180.0f, 260.0f}, {90.0f, 90.0f});
+    auto* lock = h.lockImage->AddComponent<engine::Image>();
+    lock->sprite = {"lock", {}};
+    lock->raycastTarget = false;
+    h.lockImage->SetActive(false);
+
+    // ---- Result ----
+    h.resultPanel = MakePanel(scene, root, "ResultPanel");
+    GameObject* result = h.resultPanel.object;
+    h.resultTitle = MakeLabel(scene, result, "ResultTitle", kCentre, {0.0f, 300.0f}, 64.0f);
+    h.averageAimText = MakeLabel(scene, result, "AverageAimAngle", kCentre, {200.0f, 150.0f});
+    h.averagePotText = MakeLabel(scene, result, "AveragePotAngle", kCentre, {200.0f, 80.0f});
+    h.averagePercentageText = MakeLabel(scene, result, "AverageBallPercentage", kCentre, {200.0f, 10.0f});
+    h.goodPercentageText = MakeLabel(scene, result, "GoodPercentage", kCentre, {200.0f, -60.0f});
+    h.ratingLine = scene.CreateObject("RatingLine", result);
+    Place(h.ratingLine, kCentre, {0.0f, -140.0f}, {640.0f, 60.0f});
+    MakeLabel(scene, h.ratingLine, "RatingCaption", kCentre, {-160.0f, 0.0f}, 36.0f, "Rating");
+    h.ratingValueText = MakeLabel(scene, h.ratingLine, "RatingValue", kCentre, {160.0f, 0.0f});
+
+    // ---- Pop-ups, over the table ----
+    h.popPercentage = MakePopup(scene, root, "PopPercentage", HudData::kPopPercentageDelay);
+    Place(h.popPercentage.object, kCentre, {0.0f, 260.0f}, {260.0f, 80.0f});
+    h.popAimAngle = MakePopup(scene, root, "PopAimAngle", HudData::kPopAimAngleDelay);
+    Place(h.popAimAngle.object, kCentre, {-300.0f, 200.0f}, {260.0f, 80.0f});
+    h.popPotAngle = MakePopup(scene, root, "PopPotAngle", HudData::kPopPotAngleDelay);
+    Place(h.popPotAngle.object, kCentre, {300.0f, 200.0f}, {260.0f, 80.0f});
+
+    // ---- The ghost ball: a see-through ball on the cloth where the cue ball will touch ----
+    h.ghostBall = scene.CreateObject("GhostBall");
+    auto* ghost = h.ghostBall->AddComponent<engine::MeshRenderer>();
+    ghost->mesh = "ball";
+    ghost->material = "ghost";
+    ghost->color = {1.0f, 1.0f, 1.0f, 0.4f};
+    h.ghostBall->SetActive(false);
+
+    // The game panels open with a game; the result panel at its end.
+    h.statPanel.object->SetActive(false);
+    h.cameraPanel.object->SetActive(false);
+    h.inputPanel.object->SetActive(false);
+    h.resultPanel.object->SetActive(false);
+    return h;
+}
+
+GameScene BuildGame(engine::Scene& scene) {
+    GameScene g;
+    g.shot = BuildShotTable(scene);
+    const TableScene& table = g.shot.table;
+
+    // Sounds: the strike, the pocket drop.
+    GameObject* sounds = scene.CreateObject("Audio");
+    g.audio = sounds->AddComponent<Snooker::AudioController>();
+    g.audio->Sounds.push_back({"Strike", engine::AudioClip::Create("Strike", 0.3f), 1.0f, nullptr, false});
+    g.audio->Sounds.push_back({"Pocket", engine::AudioClip::Create("Pocket", 0.5f), 1.0f, nullptr, false});
+    for (Snooker::Physic::Ball* ball : table.BallsOnTable())
+        if (ball->PhysicalBall) ball->PhysicalBall->AC = g.audio;
+
+    g.spawner = scene.CreateObject("Spawner")->AddComponent<Snooker::BallSpawner>();
+    ConfigureSpawner(*g.spawner, table);
+    g.spawner->Engine = g.shot.engine;
+
+    // The player first: the view and the engine read its aim.
+    GameObject* playerObject = scene.CreateObject("Player");
+    auto* p = playerObject->AddComponent<Snooker::PlayerController>();
+    g.player = p;
+    p->SetEnabled(false); // enabled by the game's start
+    g.view = BuildView(scene, table, g.shot.engine, p);
+    g.shot.engine->PlayerController = p;
+    g.shot.engine->ObjectPositionController = g.view.aimView;
+
+    g.hud = BuildHud(scene);
+    HudScene& h = g.hud;
+
+    p->BallSpawner = g.spawner;
+    p->SnookerPhysicEngine = g.shot.engine;
+    p->ObjectPositionController = g.view.aimView;
+    p->AudioController = g.audio;
+    p->WhiteBall = table.whiteBall;
+    p->PlayButton = h.playButton;
+    p->NextButton = h.nextButton;
+    p->LieButton = h.lieButton;
+    p->GhostBall = h.ghostBall;
+    p->CheatButton = &h.cheatButton->gameObject();
+    p->AimStyleButton = &h.aimStyleButton->gameObject();
+    p->MuteButton = h.muteToggle.object;
+    p->LockImage = h.lockImage;
+    p->RatingText = h.ratingLine;
+    p->RatingValueText = h.ratingValueText;
+    p->ScreenXSenitivity = HudData::kScreenXSenitivity;
+    p->ZoomSenitivityRatio = HudData::ZoomSenitivityRatio();
+    p->Touch = h.touch;
+    p->EventSystem = h.eventSystem;
+    p->CurrentAimAnglePlayerText = h.currentAimText;
+    p->RealAimAnglePlayerText = h.realAimText;
+    p->CurrentPottingAngleText = h.currentPotText;
+    p->RealPottingAngleText = h.realPotText;
+    p->CurrentBallPercentageText = h.currentPercentageText;
+    p->RealBallPercentageText = h.realPercentageText;
+    p->GoodCountText = h.goodCountText;
+    p->OkCountText = h.okCountText;
+    p->MissCountText = h.missCountText;
+    p->BallCountText = h.ballCountText;
+    p->ResultTitle = h.resultTitle;
+    p->AverageAimAngleText = h.averageAimText;
+    p->AveragePotAngleText = h.averagePotText;
+    p->AverageBallPercentageText = h.averagePercentageText;
+    p->GoodPercentageText = h.goodPercentageText;
+    p->PopAimAngleUI = h.popAimAngle.popup;
+    p->PopPotAngleUI = h.popPotAngle.popup;
+    p->PopPercentageUI = h.popPercentage.popup;
+    p->StatPanelAnim = h.statPanel.panel;
+    p->CameraPanelAnim = h.cameraPanel.panel;
+    p->InputPanelAnim = h.inputPanel.panel;
+    p->ResultPanelAnim = h.resultPanel.panel;
+    p->StatPanelCanvasGroup = h.statPanel.group;
+    p->CameraPanelCanvasGroup = h.cameraPanel.group;
+    p->InputPanelCanvasGroup = h.inputPanel.group;
+
+    // The controls: Next places the next attempt directly (the game controller's
+    // Restart does the same once it exists).
+    h.lieButton->onClick.Subscribe(p, &Snooker::PlayerController::LieOnTable);
+    h.playButton->onClick.Subscribe(p, &Snooker::PlayerController::PotBall);
+    h.nextButton->onClick.Subscribe(p, &Snooker::PlayerController::SpawnBall);
+    h.cheatButton->onClick.Subscribe(p, &Snooker::PlayerController::Cheat);
+
+    // The assist lines on an overlay that covers the bed.
+    g.overlay = scene.CreateObject("AimLines");
+    g.overlayRenderer = g.overlay->AddComponent<engine::MeshRenderer>();
+    g.overlayRenderer->mesh = "table_overlay";
+    g.overlayRenderer->material = "aim_lines";
+    g.aimStyle = g.overlay->AddComponent<Snooker::AimStyle>();
+    g.aimStyle->PlayerController = p;
+    g.aimStyle->LineWidth = HudData::kLineWidth;
+    return g;
+}
+
+} // namespace scenes
