@@ -1,0 +1,19 @@
+// GameMode: the mode a game is played in, as the game controller holds it in
+// CurrentGameMode. It stands on its own so that the settings, the player controller
+// and the rating store can take the mode without seeing the game controller.
+//
+//   settings->LoadAimAssitAndMute(Veltrane::Snooker::GameMode::Rating);
+#pragma once
+
+#include <cstdint>
+
+namespace Veltrane::Snooker {
+
+// The values are the mode selector's indexes, so they never change.
+enum class GameMode : std::int32_t {
+    Normal = 0,
+    Cheat = 1,  // a button snaps the aim onto the potting aim
+    Rating = 2, // 20 balls, default placement, each game rated
+};
+
+} // namespace Veltrane::Snooker

@@ -1,0 +1,157 @@
+// The rating component's scene data and builder; see rating_data.h.
+#include "scene/rating_data.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/ui/rect_transform.h"
+
+namespace scenes {
+
+using engine::GameObject;
+using engine::Vector2;
+using Veltrane::Snooker::Rating;
+
+namespace {
+
+constexpr Vector2 kCentre{0.5f, 0.5f};
+constexpr Vector2 kTopRight{1.0f, 1.0f};
+constexpr Vector2 kTop{0.5f, 1.0f};
+
+engine::RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto* rt = o->GetComponent<engine::RectTransform>();
+    if (!rt) rt = o->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+engine::Text* MakeText(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 anchor,
+                       Vector2 position, Vector2 size, float fontSize, const std::string& text) {
+    GameObject* o = scene.CreateObject(name, parent);
+    Place(o, anchor, position, size);
+    auto* label = o->AddComponent<engine::Text>();
+    label->raycastTarget = false; // the button under it takes the touch
+    label->fontSize = fontSize;
+    label->color = engine::Color::White();
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->text = text;
+    return label;
+}
+
+engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::string& name,
+                           const std::string& caption, Vector2 anchor, Vector2 position,
+                           Vector2 size = {300.0f, 110.0f}) {
+    GameObject* o = scene.CreateObject(name, parent);
+    Place(o, anchor, position, size);
+    o->AddComponent<engine::Image>()->sprite = {"button_" + name, {}};
+    auto* button = o->AddComponent<engine::Button>();
+    if (!caption.empty()) {
+        engine::Text* label = MakeText(scene, o, name + "Label", kCentre, {}, size, 40.0f, caption);
+        label->color = engine::Color::Black();
+    }
+    return button;
+}
+
+// A panel that starts hidden: the rating window and its notices appear only on request.
+PanelParts HiddenPanel(engine::Scene& scene, GameObject* parent, const std::string& name) {
+    PanelParts p = MakePanel(scene, parent, name);
+    p.object->SetActive(false);
+    return p;
+}
+
+} // namespace
+
+RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::SaveStore& store,
+                        platform::GameServices& services, std::function<Veltrane::Snooker::GameMode()> mode,
+                        GameObject* homeParent) {
+    RatingScene r;
+    GameObject* home = homeParent ? homeParent : canvas;
+
+    // Home screen: the average (a tap explains a dash), the window and the leaderboard.
+    r.ratingTextButton =
+        MakeButton(scene, home, "RatingAverage", {}, kTopRight, {-200.0f, -90.0f}, {300.0f, 120.0f});
+    r.ratingText = MakeText(scene, &r.ratingTextButton->gameObject(), "RatingText", kCentre, {},
+                            {300.0f, 120.0f}, 64.0f, Rating::kNoAverage);
+    r.openButton = MakeButton(scene, home, "OpenRating", "Rating", kTopRight, {-200.0f, -230.0f});
+    r.leaderboardButton =
+        MakeButton(scene, home, "Leaderboard", "Leaderboard", kTopRight, {-200.0f, -360.0f});
+    r.ratingLog = HiddenPanel(scene, home, "RatingLog");
+    MakeText(scene, r.ratingLog.object, "RatingLogText", kTopRight, {-520.0f, -90.0f}, {640.0f, 80.0f}, 34.0f,
+             RatingUIData::kRatingLogText);
+
+    // The window, back to front: the two background layers, the graphs, the no-data
+    // panel over them (it opens on top of the graph last shown), the selector.
+    GameObject* window = scene.CreateObject("RatingWindow", canvas);
+    auto* windowRect = Place(window, {0.0f, 0.0f}, {}, {});
+    windowRect->anchorMax = {1.0f, 1.0f};
+    r.background = HiddenPanel(scene, window, "RatingBackground");
+    r.background.object->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.6f};
+    r.bg = HiddenPanel(scene, window, "RatingBG");
+    r.bg.object->AddComponent<engine::Image>()->sprite = {"rating_window", {}};
+
+    struct GraphSlot {
+        const char* panel;
+        GraphWindowData data;
+        PanelParts* parts;
+        GraphParts* graph;
+    };
+    GraphSlot slots[] = {
+        {"RatingGraphUI", RatingGraph(), &r.ratingPanel, &r.ratingGraph},
+        {"GoodPercentageGraphUI", GoodPercentageGraph(), &r.goodPercentagePanel, &r.goodPercentageGraph},
+        {"BallPercentagegraphUI", BallPercentageGraph(), &r.ballPercentagePanel, &r.ballPercentageGraph},
+        {"AimAngleGraphUI", AimAngleGraph(), &r.aimAnglePanel, &r.aimAngleGraph},
+    };
+    for (GraphSlot& s : slots) {
+        *s.parts = HiddenPanel(scene, window, s.panel);
+        s.data.size = RatingUIData::kGraphSize;
+        *s.graph = MakeGraphWindow(scene, s.parts->object, s.data);
+    }
+
+    r.noData = HiddenPanel(scene, window, "NoDataText");
+    MakeText(scene, r.noData.object, "NoDataLabel", kCentre, {}, {900.0f, 200.0f}, 44.0f,
+             RatingUIData::kNoDataText);
+
+    r.scrollPanel = HiddenPanel(scene, window, "RatingScrollPanel");
+    SelectorData selector = RatingWindowSelector();
+    r.selector = MakeSelector(scene, r.scrollPanel.object, selector);
+    Place(r.selector.window, kTop, {0.0f, -110.0f}, selector.cellSize);
+    r.closeButton = MakeButton(scene, r.scrollPanel.object, "CloseRating", "Close", kTopRight,
+                               {-200.0f, -110.0f}, {220.0f, 100.0f});
+
+    // The component, wired while inactive and activated complete.
+    r.object = scene.CreateObject("Rating");
+    r.object->SetActive(false);
+    Rating* rating = r.rating = r.object->AddComponent<Rating>();
+    rating->RatingGraph = r.ratingGraph.graph;
+    rating->GoodPercentageGraph = r.goodPercentageGraph.graph;
+    rating->BallPercentageGraph = r.ballPercentageGraph.graph;
+    rating->AimAngleGraph = r.aimAngleGraph.graph;
+    rating->BackgroundUI = r.background.panel;
+    rating->BGUI = r.bg.panel;
+    rating->ScrollUI = r.scrollPanel.panel;
+    rating->RatingGraphUI = r.ratingPanel.panel;
+    rating->GoodPercentageGraphUI = r.goodPercentagePanel.panel;
+    rating->BallPercentagegraphUI = r.ballPercentagePanel.panel;
+    rating->AimAngleGraphUI = r.aimAnglePanel.panel;
+    rating->RatingLogUI = r.ratingLog.panel;
+    rating->RatingScroll = r.selector.scroll;
+    rating->RatingText = r.ratingText;
+    rating->MaxNumber = RatingUIData::kMaxNumber;
+    rating->NoDataText = r.noData.panel;
+    rating->GC = std::move(mode);
+    rating->Graphs = {r.ratingPanel.panel, r.goodPercentagePanel.panel, r.ballPercentagePanel.panel,
+                      r.aimAnglePanel.panel};
+    rating->Store = &store;
+    rating->Services = &services;
+
+    r.openButton->onClick.Subscribe(rating, &Rating::OpenRatingUI);
+    r.closeButton->onClick.Subscribe(rating, &Rating::CloseUI);
+    r.leaderboardButton->onClick.Subscribe(rating, &Rating::ShowLeaderBoard);
+    r.ratingTextButton->onClick.Subscribe(rating, &Rating::RatingNotification);
+    r.object->SetActive(true);
+    return r;
+}
+
+} // namespace scenes
