@@ -1,5 +1,7 @@
-// Headless run: the table, an attempt set up from the seeded generator, the measures
-// of the aim that pots it, then frames until the limit and a proper quit.
+// Headless run: the table, the aim view and the player settings on the save file of the
+// chosen folder, an attempt set up from the seeded generator, the measures of the aim
+// that pots it, then frames until the limit and a proper quit, which leaves the
+// settings saved in the folder.
 #include "app/headless.h"
 
 #include <chrono>
@@ -7,9 +9,13 @@
 #include <string>
 
 #include "engine/text.h"
+#include "platform/desktop_save_store.h"
 #include "platform/paths.h"
+#include "scene/scenarios.h"
+#include "scene/settings_data.h"
 #include "scene/table_layout.h"
 #include "scene/table_scene.h"
+#include "scene/view_data.h"
 #include "simulation/snooker_math.h"
 
 namespace app {
@@ -19,7 +25,9 @@ using engine::FloatToText;
 using engine::Vector2;
 using Veltrane::Snooker::Physic::SnookerMath;
 
-std::string Text(Vector2 v) { return "(" + FloatToText(v.x) + ", " + FloatToText(v.y) + ")"; }
+std::string Text(Vector2 v) {
+    return "(" + FloatToText(v.x) + ", " + FloatToText(v.y) + ")";
+}
 
 // Counts what the frame loop did and speaks when the application quits, which is how
 // a headless run shows that the quit notification reaches the components.
@@ -57,13 +65,21 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     const std::uint32_t seed =
-        options.seed ? *options.seed
-                     : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        options.seed
+            ? *options.seed
+            : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const long frames = options.frames.value_or(600);
 
+    // Declared before the scene: the settings save into it until the scene is gone.
+    platform::DesktopSaveStore store(folder);
     engine::Scene scene;
     scene.random().Seed(seed);
-    scenes::TableScene table = scenes::BuildTable(scene);
+    scenes::ShotTable shotTable = scenes::BuildShotTable(scene);
+    const scenes::TableScene& table = shotTable.table;
+    scenes::ViewScene view = scenes::BuildView(scene, table, shotTable.engine, shotTable.aim.get());
+    shotTable.engine->ObjectPositionController = view.aimView;
+    scenes::SettingsScene settings = scenes::BuildSettings(scene, view, store);
+    (void)settings;
     auto* reporter = scene.CreateObject("RunReporter")->AddComponent<RunReporter>(out);
     (void)reporter;
 
@@ -71,8 +87,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         << FloatToText(options.frameSeconds) << " s\n";
     out << "saved state folder: " << folder.string() << "\n";
     out << "table: " << table.cushions.size() << " cushions, " << table.jaws.size() << " jaws, "
-        << table.pockets.size() << " pockets on a " << FloatToText(2 * scenes::TableLayout::kHalfLength) << " x "
-        << FloatToText(2 * scenes::TableLayout::kHalfWidth) << " cm bed\n";
+        << table.pockets.size() << " pockets on a " << FloatToText(2 * scenes::TableLayout::kHalfLength)
+        << " x " << FloatToText(2 * scenes::TableLayout::kHalfWidth) << " cm bed\n";
 
     // An attempt: a colour on its spot, a pocket, and the cue ball somewhere it can be
     // potted from. The real spawner comes with the shot simulation; this shows the
@@ -92,7 +108,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         white = {rng.Range(-170.4f, 170.4f), rng.Range(-81.5f, 81.5f)};
         const Vector2 toGhost = (ghost - white).Normalized();
         // Keep cuts under 60 degrees and the cue ball clear of the object ball.
-        if ((Vector2::Dot(toGhost, toPocket) > 0.5f && (ob - white).Magnitude() > 3 * r2) || tries > 1000) break;
+        if ((Vector2::Dot(toGhost, toPocket) > 0.5f && (ob - white).Magnitude() > 3 * r2) || tries > 1000)
+            break;
     }
     table.whiteBall->Ballstat.Position = white;
     table.whiteBall->transform().SetPosition({white.x, 0.0f, white.y});
@@ -103,12 +120,18 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         << pocket->gameObject().name() << ", cue ball at " << Text(white) << "\n";
     out << "potting aim " << FloatToText(SnookerMath::RoundTo2DP(aim)) << " deg: cut angle "
         << FloatToText(SnookerMath::RoundTo2DP(cut)) << " deg, ball percentage "
-        << FloatToText(SnookerMath::RoundTo2DP(SnookerMath::BallPercentage(cut) * 100.0f)) << " %, contact at "
-        << Text(contact) << "\n";
+        << FloatToText(SnookerMath::RoundTo2DP(SnookerMath::BallPercentage(cut) * 100.0f))
+        << " %, contact at " << Text(contact) << "\n";
 
     scene.Start();
-    for (long i = 0; i < frames && !scene.quitRequested(); ++i) scene.Frame(options.frameSeconds);
+    for (long i = 0; i < frames && !scene.quitRequested(); ++i)
+        scene.Frame(options.frameSeconds);
     scene.Quit();
+    // The settings saved at quit; a refused write was logged and is retried once more.
+    if (store.Flush())
+        out << "saved state: settings saved at quit in " << store.FilePath().string() << "\n";
+    else
+        err << "larkspire: the settings could not be written to " << store.FilePath().string() << "\n";
     return 0;
 }
 

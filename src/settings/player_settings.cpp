@@ -1,0 +1,264 @@
+// The player's settings: assists, panels, mute and camera, applied and saved (see
+// player_settings.h).
+#include "settings/player_settings.h"
+
+#include <cassert>
+
+#include "engine/audio.h"
+#include "engine/log.h"
+
+namespace Veltrane::Snooker {
+
+namespace {
+
+struct AssistFlags {
+    bool grid, aim, pot, ghost;
+};
+
+// The flags each assist turns on; false for a value that is not one of the six.
+bool FlagsOf(AimAssits a, AssistFlags& out) {
+    switch (a) {
+    case AimAssits::Null:
+        out = {false, false, false, false};
+        return true;
+    case AimAssits::TableGrid:
+        out = {true, false, false, false};
+        return true;
+    case AimAssits::PotAssit:
+        out = {false, false, true, false};
+        return true;
+    case AimAssits::AimAssit:
+        out = {false, true, false, false};
+        return true;
+    case AimAssits::GhostBall:
+        out = {false, false, false, true};
+        return true;
+    case AimAssits::GhostPot:
+        out = {false, false, true, true};
+        return true;
+    }
+    return false;
+}
+
+// Restores a toggle's pose from stored data, only on a toggle that is itself shown.
+void ShowToggle(UIOpenClose* toggle, bool open, float normalizedTime) {
+    if (toggle && toggle->gameObject().activeSelf()) toggle->SetState(open, normalizedTime);
+}
+
+void ApplyVolume(bool muted) {
+    engine::AudioListener::SetVolume(muted ? 0.0f : 1.0f);
+}
+
+platform::SaveStore& StoreOf(platform::SaveStore* store) {
+    assert(store && "PlayerSettings: set Store to the game's save store (scenes::BuildSettings does)");
+    return *store;
+}
+
+ObjectPositionController& ViewOf(ObjectPositionController* opc) {
+    assert(opc && "PlayerSettings: set OPC to the aim view (scenes::BuildSettings does)");
+    return *opc;
+}
+
+void PutOnSliders(ObjectPositionController& opc, const CameraSave& c) {
+    opc.SetCameraValue(c.DeltaAimAngleValue, c.DeltaAimFoucsValue, c.AimHeightValue, c.ZoomValue);
+}
+
+} // namespace
+
+CameraSave PlayerSettings::CameraSaveInstance() const {
+    const ObjectPositionController& opc = ViewOf(OPC);
+    assert(opc.ZoomScaleSlider && "PlayerSettings: the aim view needs its ZoomScaleSlider");
+    return {opc.DeltaAimAngleValue, opc.FOVValue, opc.AimHeightValue, opc.ZoomScaleSlider->value()};
+}
+
+// ---- Assists --------------------------------------------------------------------------
+
+void PlayerSettings::ApplyAssist(AimAssits A) {
+    AssistFlags f{};
+    if (!FlagsOf(A, f)) return;
+    CurrentAimAssits = A;
+    UseGrid = f.grid;
+    UseAimAssist = f.aim;
+    UsePotAssit = f.pot;
+    UseGhostBall = f.ghost;
+    if (Grid) Grid->SetActive(f.grid);
+}
+
+void PlayerSettings::SetCurrentAimAssit(AimAssits A) {
+    if (!IsAimAssits(A)) return;
+    // An explicit choice: from now on saves store what is shown.
+    m_KeptAssist.reset();
+    ApplyAssist(A);
+}
+
+void PlayerSettings::SwitchAssist() {
+    switch (CurrentAimAssits) {
+    case AimAssits::Null:
+        SetCurrentAimAssit(AimAssits::TableGrid);
+        break;
+    case AimAssits::TableGrid:
+        SetCurrentAimAssit(AimAssits::GhostBall);
+        break;
+    case AimAssits::PotAssit:
+        SetCurrentAimAssit(AimAssits::TableGrid);
+        break;
+    case AimAssits::AimAssit:
+        SetCurrentAimAssit(AimAssits::GhostBall);
+        break;
+    case AimAssits::GhostBall:
+        SetCurrentAimAssit(AimAssits::Null);
+        break;
+    default:
+        break; // GhostPot and unnamed values stay
+    }
+}
+
+void PlayerSettings::ReturnHome() {
+    SaveSettings();
+    // A second return home without a game between keeps the first remembered assist.
+    if (!m_KeptAssist) m_KeptAssist = CurrentAimAssits;
+    ApplyAssist(AimAssits::Null);
+}
+
+void PlayerSettings::RestoreKeptAssist() {
+    if (!m_KeptAssist) return;
+    const AimAssits a = *m_KeptAssist;
+    m_KeptAssist.reset();
+    ApplyAssist(a);
+}
+
+void PlayerSettings::KeepStoredChoices() {
+    const platform::SaveStore& store = StoreOf(Store);
+    // Find, not Load: a bad value is reported when a game loads it, not twice.
+    if (const platform::SaveValue* v = store.Find(kAimAssitKey)) {
+        if (auto a = platform::FromSave<AimAssits>(*v); a && IsAimAssits(*a)) m_KeptAssist = *a;
+    }
+    if (const platform::SaveValue* v = store.Find(kMuteKey)) {
+        if (auto m = platform::FromSave<bool>(*v)) m_KeptMute = *m;
+    }
+}
+
+// ---- Loading --------------------------------------------------------------------------
+
+void PlayerSettings::LoadSettings() {
+    const platform::SaveStore& store = StoreOf(Store);
+    // A value of another type is logged by the store and leaves the field as it was.
+    if (store.KeyExists(kOpenCameraSettingsKey)) {
+        if (auto v = store.Load<bool>(kOpenCameraSettingsKey)) {
+            OpenCameraSettings = *v;
+            ShowToggle(CameraSettingsUI, OpenCameraSettings, 1.0f);
+        }
+    }
+    if (store.KeyExists(kOpenStatKey)) {
+        if (auto v = store.Load<bool>(kOpenStatKey)) {
+            OpenStat = *v;
+            ShowToggle(OpenStatUI, OpenStat, 1.0f);
+        }
+    }
+}
+
+void PlayerSettings::LoadAimAssitAndMute(GameMode mode) {
+    (void)mode; // every mode, the rating mode included, restores the same way
+    const platform::SaveStore& store = StoreOf(Store);
+    // A game starts: the home screen's display-only assist ends whatever the store holds.
+    RestoreKeptAssist();
+    // From here the mute switch shown is the player's, loaded or not.
+    if (m_KeptMute) {
+        mute = *m_KeptMute;
+        m_KeptMute.reset();
+    }
+    if (store.KeyExists(kAimAssitKey)) {
+        if (auto a = store.Load<AimAssits>(kAimAssitKey)) {
+            if (IsAimAssits(*a)) {
+                SetCurrentAimAssit(*a);
+                engine::Debug::Log(AimAssitsName(*a));
+            } else {
+                engine::Debug::LogWarning("AimAssit out of range");
+            }
+        }
+    }
+    if (store.KeyExists(kMuteKey)) {
+        if (auto m = store.Load<bool>(kMuteKey)) {
+            mute = *m;
+            ApplyVolume(mute);
+            ShowToggle(MuteUI, mute, 0.0f);
+        }
+    }
+}
+
+void PlayerSettings::LoadCameraSettings() {
+    const platform::SaveStore& store = StoreOf(Store);
+    ObjectPositionController& opc = ViewOf(OPC);
+    if (!store.KeyExists(kCameraSaveKey)) {
+        PutOnSliders(opc, DefaultValue);
+        return;
+    }
+    const auto saved = store.Load<CameraSave>(kCameraSaveKey);
+    if (!saved) {
+        // Not a camera record (the store logged what it was): as if none were stored.
+        PutOnSliders(opc, DefaultValue);
+        return;
+    }
+    bool replaced = false;
+    const CameraSave safe = Sanitized(*saved, DefaultValue, replaced);
+    if (replaced) engine::Debug::LogWarning("CameraSave out of range");
+    PutOnSliders(opc, safe);
+    engine::Debug::Log("Load");
+}
+
+// ---- Saving ---------------------------------------------------------------------------
+
+void PlayerSettings::SaveSettings() {
+    platform::SaveStore& store = StoreOf(Store);
+    // Each Save logs its own failure and keeps the value for a retry; the other keys
+    // are still written.
+    store.Save(kAimAssitKey, SavedAimAssit());
+    store.Save(kOpenCameraSettingsKey, OpenCameraSettings);
+    store.Save(kOpenStatKey, OpenStat);
+    store.Save(kMuteKey, SavedMute());
+    store.Save(kCameraSaveKey, CameraSaveInstance());
+    engine::Debug::Log("save");
+}
+
+void PlayerSettings::ResetCameraSave() {
+    PutOnSliders(ViewOf(OPC), DefaultValue);
+    StoreOf(Store).Save(kCameraSaveKey, CameraSaveInstance());
+}
+
+void PlayerSettings::SetMute(bool b) {
+    m_KeptMute.reset();
+    mute = b;
+    ApplyVolume(mute);
+}
+
+// ---- Lifecycle ------------------------------------------------------------------------
+
+void PlayerSettings::OnActivate() {
+    ApplyAssist(CurrentAimAssits);
+    KeepStoredChoices();
+    LoadSettings();
+    LoadCameraSettings();
+    if (CameraSettingsUI)
+        CameraSettingsUI->EventToggleState.Subscribe(this, &PlayerSettings::SetOpenCameraSettings);
+    if (OpenStatUI) OpenStatUI->EventToggleState.Subscribe(this, &PlayerSettings::SetOpenStat);
+    if (MuteUI) MuteUI->EventToggleState.Subscribe(this, &PlayerSettings::SetMute);
+}
+
+void PlayerSettings::OnDeactivate() {
+    SaveSettings();
+    if (CameraSettingsUI)
+        CameraSettingsUI->EventToggleState.Unsubscribe(this, &PlayerSettings::SetOpenCameraSettings);
+    if (OpenStatUI) OpenStatUI->EventToggleState.Unsubscribe(this, &PlayerSettings::SetOpenStat);
+    if (MuteUI) MuteUI->EventToggleState.Unsubscribe(this, &PlayerSettings::SetMute);
+}
+
+void PlayerSettings::OnPause(bool paused) {
+    (void)paused; // going to the background and coming back both save
+    SaveSettings();
+}
+
+void PlayerSettings::OnQuit() {
+    SaveSettings();
+}
+
+} // namespace Veltrane::Snooker
