@@ -1,0 +1,365 @@
+// The home screen, the start, restart and return home, the stored best share of Good
+// shots and the store-rating request (see game_controller.h).
+#include "flow/game_controller.h"
+
+#include <cassert>
+
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/text.h"
+
+namespace Veltrane::Snooker {
+
+using SpawnMode = BallSpawner::SpawnMode;
+using SpawnConditionEnum = BallSpawner::SpawnConditionEnum;
+
+// ---- Tables -----------------------------------------------------------------------------
+
+SpawnMode GameController::SpawnModeOf(std::int32_t i) {
+    switch (i) {
+    case 1:
+        return SpawnMode::Pink;
+    case 2:
+        return SpawnMode::Blue;
+    case 3:
+        return SpawnMode::Brown;
+    case 4:
+        return SpawnMode::Green;
+    case 5:
+        return SpawnMode::Yellow;
+    case 6:
+        return SpawnMode::Color;
+    case 7:
+        return SpawnMode::Red;
+    default:
+        return SpawnMode::Black; // 0 and anything out of range
+    }
+}
+
+SpawnConditionEnum GameController::SpawnConditionOf(std::int32_t i) {
+    // The selector lists "Straight" first, so 0 and 1 are crossed against the enum.
+    switch (i) {
+    case 0:
+        return SpawnConditionEnum::StraightBall;
+    case 2:
+        return SpawnConditionEnum::MediumAngle;
+    case 3:
+        return SpawnConditionEnum::WideAngle;
+    case 4:
+        return SpawnConditionEnum::ShortRange;
+    case 5:
+        return SpawnConditionEnum::LongRange;
+    default:
+        return SpawnConditionEnum::Default; // 1 and anything out of range
+    }
+}
+
+std::int32_t GameController::BallTypeIndexOf(SpawnConditionEnum c) {
+    switch (c) {
+    case SpawnConditionEnum::StraightBall:
+        return 0;
+    case SpawnConditionEnum::Default:
+        return 1;
+    default:
+        return static_cast<std::int32_t>(c);
+    }
+}
+
+std::string_view GameController::MaximumBallNumberName(MaximumBallNumber n) {
+    switch (n) {
+    case MaximumBallNumber::Twenty:
+        return "Twenty";
+    case MaximumBallNumber::Thrity:
+        return "Thrity"; // spelled so in every stored key
+    case MaximumBallNumber::Fifty:
+        return "Fifty";
+    case MaximumBallNumber::Hundred:
+        return "Hundred";
+    }
+    return {};
+}
+
+// ---- Properties -------------------------------------------------------------------------
+
+std::int32_t GameController::MaximumBall() const {
+    switch (CurrentMaximumBallNumber) {
+    case MaximumBallNumber::Thrity:
+        return 30;
+    case MaximumBallNumber::Fifty:
+        return 50;
+    case MaximumBallNumber::Hundred:
+        return 100;
+    default:
+        return 20;
+    }
+}
+
+std::string GameController::GoodSaveKey() const {
+    assert(BallSpawner && "GameController: set BallSpawner (its spawn mode and condition name the key)");
+    std::string key(Veltrane::Snooker::Name(BallSpawner->CurrentSpawnMode));
+    key += Veltrane::Snooker::Name(BallSpawner->CurrentSpawnConditionState);
+    key += MaximumBallNumberName(CurrentMaximumBallNumber);
+    return key;
+}
+
+bool GameController::HasSaveKey() const {
+    assert(Store && "GameController: set Store (the save store)");
+    return Store->KeyExists(GoodSaveKey());
+}
+
+// ---- Selectors --------------------------------------------------------------------------
+
+void GameController::PreviewBall(std::int32_t i) {
+    assert(BallSpawner && PC && "GameController: set BallSpawner and PC");
+    BallSpawner->CurrentSpawnMode = SpawnModeOf(i);
+    PC->InitialSpawnBall();
+    LoadGoodPercentage();
+}
+
+void GameController::SetBallType(std::int32_t i) {
+    assert(BallSpawner && PC && "GameController: set BallSpawner and PC");
+    BallSpawner->CurrentSpawnConditionState = SpawnConditionOf(i);
+    PC->InitialSpawnBall();
+    LoadGoodPercentage();
+}
+
+void GameController::SetMaximumBallNumber(std::int32_t i) {
+    if (i >= 0 && i <= 3) CurrentMaximumBallNumber = static_cast<MaximumBallNumber>(i);
+    LoadGoodPercentage();
+}
+
+void GameController::EnterRatingMode() {
+    CurrentGameMode = GameMode::Rating;
+    if (RatingModeUISwitch) RatingModeUISwitch->SwitchToUI(1);
+    if (RatingNumberUISwitch) RatingNumberUISwitch->SwitchToUI(1);
+    CurrentMaximumBallNumber = MaximumBallNumber::Twenty;
+    LoadGoodPercentage();
+    SetBallType(1); // Default; the spawn mode stays
+}
+
+void GameController::SetMode(std::int32_t i) {
+    // The index is compared with the mode's value: re-selecting the mode does nothing.
+    if (i == static_cast<std::int32_t>(CurrentGameMode)) return;
+    if (i == 2) {
+        EnterRatingMode();
+        return;
+    }
+    if (i != 0 && i != 1) return;
+    CurrentGameMode = i == 0 ? GameMode::Normal : GameMode::Cheat;
+    if (RatingModeUISwitch) RatingModeUISwitch->SwitchToUI(0);
+    if (RatingNumberUISwitch) RatingNumberUISwitch->SwitchToUI(0);
+    // The free choices come back as the selectors show them (reading may step them).
+    SetMaximumBallNumber(MaxB ? MaxB->GetCurrentPivotNumber()
+                              : static_cast<std::int32_t>(CurrentMaximumBallNumber));
+    SetBallType(BallType ? BallType->GetCurrentPivotNumber()
+                         : BallTypeIndexOf(BallSpawner->CurrentSpawnConditionState));
+}
+
+// ---- Start, restart, home ---------------------------------------------------------------
+
+void GameController::StartGame() {
+    assert(ObjectPositionController && "GameController: set ObjectPositionController (the aim view)");
+    // Only from the home screen: the flights and the game hold other modes, so a press
+    // during them, or a second press, is ignored.
+    if (ObjectPositionController->m_CurrentObjectLockMode != ObjectLockMode::Null) return;
+    StartRoutine(IeStartGame());
+}
+
+engine::Routine GameController::IeStartGame() {
+    assert(HomeAnim && PC && CC && "GameController: set HomeAnim, PC and CC");
+    HomeAnim->Close();
+    PC->MaximumBallCount = MaximumBall();
+    CC->TransformToGame();
+    if (Rating) Rating->StartGame();
+    co_await engine::WaitSeconds{kStartDelay};
+    // Its activation clears the counts and opens the game panels; the preview already on
+    // the table is the first attempt.
+    PC->SetEnabled(true);
+    if (PS) {
+        PS->LoadSettings();
+        PS->LoadAimAssitAndMute(CurrentGameMode);
+    }
+}
+
+void GameController::m_Restart() {
+    assert(PC && "GameController: set PC");
+    // A restart is a new game, so its counts start from zero even when the game it
+    // replaces is still running: the player is disabled first so that its activation
+    // clears them (a bare enable would carry the old game's shots into the new one).
+    if (PC->enabled()) PC->SetEnabled(false);
+    PC->SetEnabled(true);
+    if (PS) {
+        PS->LoadSettings();
+        PS->LoadAimAssitAndMute(CurrentGameMode);
+    }
+    PC->SpawnBall();
+}
+
+void GameController::Restart() {
+    m_Restart();
+    ShowRate();
+}
+
+void GameController::m_ReturnHome() {
+    assert(PC && CC && "GameController: set PC and CC");
+    SetCheatIcons(false);
+    if (Rating) Rating->ReturnHome();
+    PC->ReturnHome();
+    if (PS) PS->ReturnHome();
+    CC->TranformToHome();
+    LoadGoodPercentage();
+    // Not cancelled by a later return home: two quick ones run it twice.
+    StartRoutine(IePreviewBall(kHomePanelDelay));
+}
+
+engine::Routine GameController::IePreviewBall(float delay) {
+    co_await engine::WaitSeconds{delay};
+    HomeAnim->Open();
+    co_await engine::WaitSeconds{kPreviewDelay};
+    PreviewBall(static_cast<std::int32_t>(BallSpawner->CurrentSpawnMode));
+    // Home again: StartGame is accepted from here on.
+    ObjectPositionController->m_CurrentObjectLockMode = ObjectLockMode::Null;
+}
+
+void GameController::ReturnHome() {
+    m_ReturnHome();
+    ShowRate();
+}
+
+void GameController::TutorialReturnHome() {
+    m_ReturnHome();
+}
+
+void GameController::StartTutorial() {
+    if (tutorial) tutorial->SetActive(true);
+}
+
+// ---- Best share of Good shots -----------------------------------------------------------
+
+void GameController::LoadGoodPercentage() {
+    CurrentGoodPercentage = HasSaveKey() ? Store->Load<float>(GoodSaveKey(), 0.0f) : 0.0f;
+    if (!GoodPercentage) return;
+    // Two decimals, halves to even: a stored 0.125 shows as 0.12.
+    const float shown = static_cast<float>(engine::RoundHalfToEven(CurrentGoodPercentage * 100.0f)) / 100.0f;
+    GoodPercentage->text = engine::FloatToText(shown) + "%";
+}
+
+void GameController::SaveGoodPercentage(float GoodPercentage) {
+    engine::Debug::Log(kGoodValue);
+    const std::string key = GoodSaveKey();
+    const float best = Store->KeyExists(key) ? Store->Load<float>(key, 0.0f) : 0.0f;
+    // Strictly greater: an equal game leaves the store alone (and NaN never wins).
+    if (GoodPercentage > best) Store->Save(key, GoodPercentage);
+}
+
+void GameController::ResetGoodPercentage() {
+    assert(Store && "GameController: set Store (the save store)");
+    Store->Save(GoodSaveKey(), 0.0f);
+    if (GoodPercentage) GoodPercentage->text = "0%";
+}
+
+// ---- Store rating, links, quit ----------------------------------------------------------
+
+void GameController::ShowRate() {
+    assert(Store && "GameController: set Store (the save store)");
+    if (Store->KeyExists(kRateKey) || !Store->KeyExists(kFinishedAGameKey)) return;
+    if (Dialogs) {
+        // The component lives as long as the scene, which outlives any alert on it.
+        Dialogs->ShowTwoButtonAlert({kRateTitle, kRateMessage, kRateYes, kRateNo},
+                                    [this](int buttonIndex) { AcceptRateAndriod(buttonIndex); });
+    }
+    // Whatever the answer, or with no dialog at all: the request is made once.
+    Store->Save(kRateKey, false);
+}
+
+void GameController::AcceptRateAndriod(int buttonIndex) {
+    if (buttonIndex == 0) OpenAddress(StoreAddress);
+}
+
+void GameController::Facebook() {
+    OpenAddress(FacebookAddress);
+}
+
+void GameController::Website() {
+    OpenAddress(WebsiteAddress);
+}
+
+void GameController::OpenAddress(const std::string& address) {
+    if (!Os) {
+        engine::Debug::LogError(kNoOs);
+        return;
+    }
+    Os->OpenAddress(address); // refuses, with a logged line, anything but a web address
+}
+
+void GameController::Quit() {
+    if (Os)
+        Os->Quit();
+    else
+        scene().RequestQuit();
+}
+
+// ---- Lifecycle --------------------------------------------------------------------------
+
+void GameController::SetCheatIcons(bool on) {
+    if (Cheat1) Cheat1->SetState(on);
+    if (Cheat2) Cheat2->SetState(on);
+}
+
+void GameController::LoginSucceeded() {
+    engine::Debug::Log(kLoginSucceeded);
+}
+
+void GameController::LoginFailed(std::string) {
+    engine::Debug::Log(kLoginFailed);
+}
+
+void GameController::OnCreate() {
+    if (Services && !Services->IsInitialized()) Services->Initialize();
+}
+
+void GameController::OnActivate() {
+    if (BallPosition) BallPosition->EventPivotChanged.Subscribe(this, &GameController::PreviewBall);
+    if (BallType) BallType->EventPivotChanged.Subscribe(this, &GameController::SetBallType);
+    if (MaxB) MaxB->EventPivotChanged.Subscribe(this, &GameController::SetMaximumBallNumber);
+    if (Mode) Mode->EventPivotChanged.Subscribe(this, &GameController::SetMode);
+
+    PreviewBall(0);
+    SetBallType(0);
+    CurrentMaximumBallNumber = MaximumBallNumber::Twenty; // the label is not reloaded for this
+    SetCheatIcons(false);
+
+    m_SubscribedServices = Services;
+    if (m_SubscribedServices) {
+        m_LoginSucceededToken =
+            m_SubscribedServices->EventLoginSucceeded.Subscribe([this] { LoginSucceeded(); });
+        m_LoginFailedToken = m_SubscribedServices->EventLoginFailed.Subscribe(
+            [this](std::string why) { LoginFailed(std::move(why)); });
+    }
+}
+
+void GameController::OnDeactivate() {
+    if (BallPosition) BallPosition->EventPivotChanged.Unsubscribe(this, &GameController::PreviewBall);
+    if (BallType) BallType->EventPivotChanged.Unsubscribe(this, &GameController::SetBallType);
+    if (MaxB) MaxB->EventPivotChanged.Unsubscribe(this, &GameController::SetMaximumBallNumber);
+    if (Mode) Mode->EventPivotChanged.Unsubscribe(this, &GameController::SetMode);
+    if (m_SubscribedServices) {
+        m_SubscribedServices->EventLoginSucceeded.Unsubscribe(m_LoginSucceededToken);
+        m_SubscribedServices->EventLoginFailed.Unsubscribe(m_LoginFailedToken);
+        m_SubscribedServices = nullptr;
+    }
+}
+
+void GameController::OnFirstFrame() {
+    assert(Store && "GameController: set Store (the save store)");
+    if (!Store->KeyExists(kTutorialKey)) {
+        if (tutorial) tutorial->SetActive(true); // the tutorial starts on its activation
+        Store->Save(kTutorialKey, true);
+    }
+    // The game opens in the rating mode, and with all of it: a bare change of the mode
+    // would leave the free choices shown and the straight-ball condition of activation
+    // in force, so the first rating game could be a 100-ball straight-ball game.
+    EnterRatingMode();
+}
+
+} // namespace Veltrane::Snooker

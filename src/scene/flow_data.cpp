@@ -1,0 +1,200 @@
+// The game flow's scene data and assembly (see flow_data.h).
+#include "scene/flow_data.h"
+
+#include <cassert>
+#include <string>
+
+#include "engine/ui/rect_transform.h"
+
+namespace scenes {
+
+namespace Snooker = Veltrane::Snooker;
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+engine::RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto* rt = o->GetComponent<engine::RectTransform>();
+    if (!rt) rt = o->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+engine::Text* MakeLabel(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 position,
+                        const std::string& text = {}) {
+    GameObject* o = scene.CreateObject(name, parent);
+    Place(o, {0.5f, 0.5f}, position, {400.0f, 80.0f});
+    auto* t = o->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = 40.0f;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    t->raycastTarget = false; // labels never catch the pointer
+    return t;
+}
+
+engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 anchor,
+                           Vector2 position, Vector2 size = {260.0f, 100.0f}) {
+    GameObject* o = scene.CreateObject(name, parent);
+    Place(o, anchor, position, size);
+    o->AddComponent<engine::Image>()->sprite = engine::Sprite{name, {}};
+    MakeLabel(scene, o, "Label", {}, name)->rectTransform()->sizeDelta = size;
+    return o->AddComponent<engine::Button>();
+}
+
+// Puts a horizontal selector's strip on pivot k before its first activation, so the
+// selector opens showing k without reporting it.
+void StartOn(SelectorParts& s, std::int32_t k) {
+    assert(k >= 0 && k < static_cast<std::int32_t>(s.choices.size()) &&
+           "StartOn: k must name one of the choices");
+    auto* strip = s.strip->GetComponent<engine::RectTransform>();
+    const auto* choice = s.choices[static_cast<std::size_t>(k)]->GetComponent<engine::RectTransform>();
+    strip->anchoredPosition = {-choice->anchoredPosition.x, strip->anchoredPosition.y};
+    s.scroll->CurrentPivotNumber = k;
+    s.scroll->TargetPivotNumber = k;
+}
+
+Snooker::SpriteSwapper* CheatIcon(GameObject* on) {
+    if (!on->GetComponent<engine::Image>()) on->AddComponent<engine::Image>();
+    auto* icon = on->AddComponent<Snooker::SpriteSwapper>();
+    icon->enabledSprite = {"cheat_on", {}};
+    icon->disabledSprite = {"cheat_off", {}};
+    return icon;
+}
+
+} // namespace
+
+FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services) {
+    assert(!scene.started() && "BuildFlow: build the flow before scene.Start(), so every first activation "
+                               "sees its references");
+    using D = FlowData;
+    FlowScene f;
+    HudScene& h = game.hud;
+    GameObject* canvas = h.canvasObject;
+
+    // The controller's object is made first and kept inactive while it is wired: the
+    // rating store's mode hook needs the controller, and the controller needs the rest.
+    f.object = scene.CreateObject("GameController");
+    f.object->SetActive(false);
+    auto* gc = f.object->AddComponent<Snooker::GameController>();
+    f.controller = gc;
+
+    // ---- Settings on the HUD's own drawers and switches ----
+    f.settings = BuildSettings(scene, game.view, services.store, h.cameraPanel.object);
+    Snooker::PlayerSettings* ps = f.settings.settings;
+    // The HUD already has the statistics and camera drawers, the mute switch and the
+    // assist button; the settings take those, not a second set.
+    ps->CameraSettingsUI = h.cameraToggle.toggle;
+    ps->OpenStatUI = h.statToggle.toggle;
+    // Open means muted for the settings.
+    h.muteToggle.toggle->Open = SettingsData::kStartMute;
+    h.muteToggle.toggle->OpenedSprite = {"sound_off", {}};
+    h.muteToggle.toggle->ClosedSprite = {"sound_on", {}};
+    h.muteToggle.image->sprite = h.muteToggle.toggle->ClosedSprite;
+    ps->MuteUI = h.muteToggle.toggle;
+    h.aimStyleButton->onClick.Subscribe(ps, &Snooker::PlayerSettings::SwitchAssist);
+    scene.Destroy(f.settings.cameraToggle.object);
+    scene.Destroy(f.settings.statToggle.object);
+    scene.Destroy(f.settings.muteToggle.object);
+    scene.Destroy(&f.settings.assistButton->gameObject());
+    f.settings.cameraToggle = {};
+    f.settings.statToggle = {};
+    f.settings.muteToggle = {};
+    f.settings.assistButton = nullptr;
+
+    // ---- Home screen ----
+    f.home = MakePanel(scene, canvas, "HomePanel");
+    GameObject* home = f.home.object;
+    f.ballPosition = MakeSelector(scene, home, BallPositionSelector());
+    Place(f.ballPosition.window, {0.5f, 0.5f}, {-520.0f, 120.0f}, {360.0f, 110.0f});
+    f.ratingModeSwitch = MakeSwitch(scene, home, "RatingModeSwitch");
+    Place(f.ratingModeSwitch.object, {0.5f, 0.5f}, {0.0f, 120.0f}, {400.0f, 110.0f});
+    f.ballType = MakeSelector(scene, f.ratingModeSwitch.first, BallTypeSelector());
+    MakeLabel(scene, f.ratingModeSwitch.second, "RatingBallType", {}, D::kRatingBallTypeText);
+    f.ratingNumberSwitch = MakeSwitch(scene, home, "RatingNumberSwitch");
+    Place(f.ratingNumberSwitch.object, {0.5f, 0.5f}, {520.0f, 120.0f}, {400.0f, 110.0f});
+    f.maxBalls = MakeSelector(scene, f.ratingNumberSwitch.first, MaxBallSelector());
+    MakeLabel(scene, f.ratingNumberSwitch.second, "RatingLength", {}, D::kRatingLengthText);
+    f.mode = MakeSelector(scene, home, ModeSelector());
+    Place(f.mode.window, {0.5f, 0.5f}, {0.0f, -100.0f}, {300.0f, 110.0f});
+    StartOn(f.mode, D::kStartModePivot);
+    f.goodPercentage = MakeLabel(scene, home, "GoodPercentage", {0.0f, 300.0f}, "0%");
+    f.startButton = MakeButton(scene, home, "Start", {0.5f, 0.0f}, {0.0f, 140.0f}, {360.0f, 120.0f});
+    f.tutorialButton = MakeButton(scene, home, "Tutorial", {0.0f, 0.0f}, {180.0f, 80.0f});
+    f.resetGoodButton = MakeButton(scene, home, "ResetBest", {0.5f, 0.5f}, {360.0f, 300.0f}, {160.0f, 80.0f});
+    f.facebookButton = MakeButton(scene, home, "Facebook", {1.0f, 0.0f}, {-480.0f, 80.0f});
+    f.websiteButton = MakeButton(scene, home, "Website", {1.0f, 0.0f}, {-180.0f, 80.0f});
+    f.quitButton = MakeButton(scene, home, "Quit", {1.0f, 1.0f}, {-180.0f, -80.0f});
+    f.cheat1 = CheatIcon(&h.cheatButton->gameObject());
+    f.cheat2 = CheatIcon(f.mode.choices[1]);
+
+    // ---- In the game ----
+    f.restartButton = MakeButton(scene, h.resultPanel.object, "Restart", {0.5f, 0.5f}, {-200.0f, -260.0f});
+    f.resultHomeButton = MakeButton(scene, h.resultPanel.object, "Home", {0.5f, 0.5f}, {200.0f, -260.0f});
+    f.gameHomeButton = MakeButton(scene, h.inputPanel.object, "Home", {0.0f, 0.0f}, {180.0f, 80.0f});
+
+    f.tutorial = scene.CreateObject("Tutorial", canvas);
+    f.tutorial->SetActive(false);
+
+    // ---- Rating store, its home controls on the home panel ----
+    f.rating = BuildRating(
+        scene, canvas, services.store, services.services, [gc] { return gc->CurrentGameMode; }, home);
+
+    // ---- The controller ----
+    gc->PC = game.player;
+    gc->PS = ps;
+    gc->BallSpawner = game.spawner;
+    gc->ObjectPositionController = game.view.aimView;
+    gc->CC = game.view.rig;
+    gc->Rating = f.rating.rating;
+    gc->BallPosition = f.ballPosition.scroll;
+    gc->BallType = f.ballType.scroll;
+    gc->MaxB = f.maxBalls.scroll;
+    gc->Mode = f.mode.scroll;
+    gc->HomeAnim = f.home.panel;
+    gc->tutorial = f.tutorial;
+    gc->RatingModeUISwitch = f.ratingModeSwitch.uiSwitch;
+    gc->RatingNumberUISwitch = f.ratingNumberSwitch.uiSwitch;
+    gc->Cheat1 = f.cheat1;
+    gc->Cheat2 = f.cheat2;
+    gc->GoodPercentage = f.goodPercentage;
+    gc->StoreAddress = D::kStoreAddress;
+    gc->FacebookAddress = D::kFacebookAddress;
+    gc->WebsiteAddress = D::kWebsiteAddress;
+    gc->Store = &services.store;
+    gc->Services = &services.services;
+    gc->Dialogs = &services.dialogs;
+    gc->Os = &services.os;
+
+    using GC = Snooker::GameController;
+    f.startButton->onClick.Subscribe(gc, &GC::StartGame);
+    f.tutorialButton->onClick.Subscribe(gc, &GC::StartTutorial);
+    f.resetGoodButton->onClick.Subscribe(gc, &GC::ResetGoodPercentage);
+    f.facebookButton->onClick.Subscribe(gc, &GC::Facebook);
+    f.websiteButton->onClick.Subscribe(gc, &GC::Website);
+    f.quitButton->onClick.Subscribe(gc, &GC::Quit);
+    f.restartButton->onClick.Subscribe(gc, &GC::Restart);
+    f.resultHomeButton->onClick.Subscribe(gc, &GC::ReturnHome);
+    f.gameHomeButton->onClick.Subscribe(gc, &GC::ReturnHome);
+
+    // ---- The player controller's hooks ----
+    Snooker::PlayerController* p = game.player;
+    Snooker::Rating* rating = f.rating.rating;
+    p->UseCheat = [gc] { return gc->UseCheat(); };
+    p->IsRatingMode = [gc] { return gc->CurrentGameMode == Snooker::GameMode::Rating; };
+    p->SaveGoodPercentage = [gc](float v) { gc->SaveGoodPercentage(v); };
+    p->UseGhostBall = [ps] { return ps->UseGhostBall; };
+    p->SaveSettings = [ps] { ps->SaveSettings(); };
+    p->SaveRating = [rating](float good, float ball, float aim) { rating->SaveRating({good, ball, aim}); };
+    p->Ratingf = &Snooker::Rating::Ratingf;
+    p->SaveStore = &services.store;
+    game.aimStyle->UseAimAssist = [ps] { return ps->UseAimAssist; };
+    game.aimStyle->UsePotAssit = [ps] { return ps->UsePotAssit; };
+
+    f.object->SetActive(true);
+    return f;
+}
+
+} // namespace scenes
