@@ -9,6 +9,8 @@ packages=(
   libmpfr-dev libgmp-dev
   libbox2d-dev
   nlohmann-json3-dev
+  libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri xdotool
 )
 
 if [ "$(id -u)" -ne 0 ]; then

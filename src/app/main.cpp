@@ -1,20 +1,36 @@
-// larkspire: the program. Parses the options and runs the game.
+// larkspire: the program. Parses the options and runs the game in a window, or
+// headless with --headless.
 #include <iostream>
 
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/windowed.h"
 
 int main(int argc, char** argv) {
-    const app::ParseResult parsed = app::ParseOptions(argc, argv);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    const app::WindowSplit split = app::SplitWindowOptions(args);
+    if (!split.error.empty()) {
+        std::cerr << split.error << "\n";
+        return 2;
+    }
+    const app::ParseResult parsed = app::ParseOptions(split.rest);
     if (!parsed.error.empty()) {
         std::cerr << parsed.error << "\n";
         return 2;
     }
     if (parsed.options.help) {
-        std::cout << app::UsageText();
+        std::cout << app::UsageText() << "\n" << app::WindowUsageText();
         return 0;
     }
-    if (!parsed.options.headless)
-        std::cout << "larkspire: this build has no window yet; running headless\n";
-    return app::RunHeadless(parsed.options, std::cout, std::cerr);
+    if (parsed.options.headless) {
+        if (split.rest.size() != args.size()) {
+            std::cerr << "larkspire: --screenshot, --view and --size need the window, not --headless (try "
+                         "--help)\n";
+            return 2;
+        }
+        return app::RunHeadless(parsed.options, std::cout, std::cerr);
+    }
+    return app::RunWindowed(parsed.options, split.window, std::cout, std::cerr);
 }

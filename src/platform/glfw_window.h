@@ -1,0 +1,100 @@
+// The desktop window: a GLFW 3.3 window with an OpenGL ES 3.0 context, and the mouse
+// fed to the engine as finger 0 and UI pointer 0.
+//
+//   platform::GlfwWindow window;
+//   std::string why;
+//   if (!window.Open({1280, 720, "Larkspire"}, why)) { report why; }
+//   window.Attach(scene);              // input goes to the scene's TouchInput / EventSystem
+//   window.onShortcut = [&](platform::Shortcut s) { ... };
+//   while (!window.closeRequested()) {
+//       window.PollEvents();           // outside Frame: pause notifications go straight in
+//       scene.Frame(dt);               // mouse input is handed over in its PlatformInput phase
+//       window.SwapBuffers();
+//   }
+//
+// Screen points handed to the engine are framebuffer pixels with a bottom-left origin,
+// so on a high-DPI screen they match what the renderer draws.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/scene.h"
+
+struct GLFWwindow;
+
+namespace platform {
+
+// Keys that act as shortcuts for on-screen controls; the keyboard drives nothing else.
+enum class Shortcut { Space, Escape };
+
+struct WindowConfig {
+    int width = 1280; // screen coordinates (the framebuffer may be larger)
+    int height = 720;
+    std::string title = "Larkspire";
+    bool visible = true; // false: an offscreen context for tests and tools
+};
+
+class GlfwWindow {
+public:
+    GlfwWindow() = default;
+    GlfwWindow(const GlfwWindow&) = delete;
+    GlfwWindow& operator=(const GlfwWindow&) = delete;
+    ~GlfwWindow();
+
+    // Creates the window and makes its GLES 3.0 context current. False (with the
+    // reason) when there is no display or no such context.
+    bool Open(const WindowConfig& config, std::string& why);
+    bool isOpen() const { return m_Window != nullptr; }
+
+    // Routes this window's input and pause events into `scene` until Detach (or the
+    // window's end). The scene must outlive the attachment.
+    void Attach(engine::Scene& scene);
+    void Detach();
+
+    // Handles the pending window events: iconify pauses the scene, resize and the
+    // mouse are recorded; mouse input reaches the engine in the next PlatformInput phase.
+    void PollEvents();
+    void SwapBuffers();
+    // The user closed the window (or RequestClose was called).
+    bool closeRequested() const;
+    void RequestClose();
+
+    int framebufferWidth() const { return m_FramebufferWidth; }
+    int framebufferHeight() const { return m_FramebufferHeight; }
+
+    std::function<void(Shortcut)> onShortcut;
+
+private:
+    enum class MouseAction { Down, Move, Up, Leave };
+    struct MouseEvent {
+        MouseAction action;
+        engine::Vector2 position; // framebuffer pixels, bottom-left origin
+        bool pressed = false;     // the button was held when it happened
+    };
+
+    static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
+    static void OnCursorPos(GLFWwindow* w, double x, double y);
+    static void OnCursorEnter(GLFWwindow* w, int entered);
+    static void OnIconify(GLFWwindow* w, int iconified);
+    static void OnFocus(GLFWwindow* w, int focused);
+    static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
+    static void OnFramebufferSize(GLFWwindow* w, int width, int height);
+
+    engine::Vector2 ToScreen(double x, double y) const;
+    // Hands the queued mouse events to the scene's event system and touch input.
+    void Deliver();
+
+    GLFWwindow* m_Window = nullptr;
+    engine::Scene* m_Scene = nullptr;
+    int m_HookToken = -1;
+    int m_FramebufferWidth = 0;
+    int m_FramebufferHeight = 0;
+    bool m_Pressed = false;
+    engine::Vector2 m_LastPosition{};
+    std::vector<MouseEvent> m_Pending;
+};
+
+} // namespace platform

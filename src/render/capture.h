@@ -1,0 +1,50 @@
+// Reading back what was drawn: the bound framebuffer's pixels, PNG files of them, and
+// an offscreen framebuffer to draw into without a visible window.
+//
+//   render::Image shot = render::ReadPixels(width, height);   // after drawing, before the swap
+//   std::string why;
+//   if (!render::WritePng("/tmp/shot.png", shot, why)) { report why; }
+//
+//   render::OffscreenTarget target;                            // a context must be current
+//   if (target.Create(640, 360, why)) { target.Bind(); draw...; auto img = render::ReadPixels(640, 360); }
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace render {
+
+// RGBA8, row 0 at the top (as image files store it).
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    // Pixel at (x, y) with y from the top; channel 0..3.
+    std::uint8_t At(int x, int y, int channel) const {
+        return rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(x)) *
+                        4 +
+                    static_cast<std::size_t>(channel)];
+    }
+};
+
+Image ReadPixels(int width, int height);
+bool WritePng(const std::string& path, const Image& image, std::string& why);
+
+class OffscreenTarget {
+public:
+    OffscreenTarget() = default;
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+    ~OffscreenTarget();
+
+    bool Create(int width, int height, std::string& why);
+    void Bind() const;
+    static void BindDefault();
+
+private:
+    unsigned m_Framebuffer = 0, m_Colour = 0, m_Depth = 0;
+};
+
+} // namespace render

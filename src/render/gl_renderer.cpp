@@ -1,0 +1,497 @@
+// GLES 3 drawing of the engine state; see gl_renderer.h.
+#include "render/gl_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/animator.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "render/embedded_shaders.h"
+
+namespace render {
+
+namespace {
+
+// The property the cue's strike animation drives: an offset along the stick's forward.
+constexpr const char* kCueForwardProperty = "cueForward";
+constexpr int kMaxShadowBalls = 24; // uBalls' length in mesh.frag.glsl
+
+GLuint Compile(GLenum type, const char* source, std::string& why) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        why = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& why) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, why);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, why);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        why = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// The upper 3x3 of a column-major 4x4, inverted and transposed: normals under
+// non-uniform scale (a cushion stretched along its length) stay perpendicular.
+void NormalMatrix(const engine::Matrix4x4& m, float out[9]) {
+    const float a = m.m[0], b = m.m[4], c = m.m[8];
+    const float d = m.m[1], e = m.m[5], f = m.m[9];
+    const float g = m.m[2], h = m.m[6], i = m.m[10];
+    const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    const float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+    const float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+    float det = a * A + b * B + c * C;
+    if (std::fabs(det) < 1e-12f) det = 1.0f;
+    const float k = 1.0f / det;
+    // inverse = adjugate / det and the adjugate is the cofactor matrix transposed, so
+    // the inverse transposed is the cofactor matrix / det (row-major here).
+    const float cof[9] = {A * k, B * k, C * k, D * k, E * k, F * k, G * k, H * k, I * k};
+    out[0] = cof[0], out[1] = cof[3], out[2] = cof[6];
+    out[3] = cof[1], out[4] = cof[4], out[5] = cof[7];
+    out[6] = cof[2], out[7] = cof[5], out[8] = cof[8];
+}
+
+float ColumnLength(const engine::Matrix4x4& m, int col) {
+    const float* c = m.m + col * 4;
+    return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+}
+
+float Encode(float linear) {
+    return std::pow(std::max(linear, 0.0f), 1.0f / 2.2f);
+}
+
+// "Plain colour" sprites until the art exists: "#rrggbb" tints, anything else is white.
+bool SpriteColour(const std::string& name, float rgb[3]) {
+    if (name.size() != 7 || name[0] != '#') return false;
+    for (int k = 0; k < 3; ++k) {
+        char* end = nullptr;
+        const std::string hex = name.substr(1 + 2 * static_cast<std::size_t>(k), 2);
+        const long v = std::strtol(hex.c_str(), &end, 16);
+        if (*end) return false;
+        rgb[k] = std::pow(static_cast<float>(v) / 255.0f, 2.2f);
+    }
+    return true;
+}
+
+} // namespace
+
+GlRenderer::~GlRenderer() {
+    if (m_MeasureInstalled) engine::Text::SetMeasure({});
+    if (!m_Ready) return;
+    for (auto& [kind, mesh] : m_Meshes) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.ibo);
+    }
+    glDeleteVertexArrays(1, &m_UiVao);
+    glDeleteBuffers(1, &m_UiVbo);
+    glDeleteTextures(1, &m_AtlasTexture);
+    glDeleteProgram(m_MeshProgram);
+    glDeleteProgram(m_UiProgram);
+}
+
+bool GlRenderer::Init(std::string& why, const std::string& fontPath) {
+    if (m_Ready) return true;
+    m_MeshProgram = Link(shaders::kMeshVert, shaders::kMeshFrag, why);
+    if (!m_MeshProgram) return false;
+    m_UiProgram = Link(shaders::kUiVert, shaders::kUiFrag, why);
+    if (!m_UiProgram) return false;
+    if (!m_Atlas.Load(fontPath, why)) return false;
+
+    m_Meshes[MeshKind::Cloth] = Upload(meshes::Quad());
+    m_Meshes[MeshKind::TableOverlay] = Upload(meshes::Quad());
+    m_Meshes[MeshKind::Cushion] = Upload(meshes::Cushion());
+    m_Meshes[MeshKind::Rail] = Upload(meshes::Box());
+    m_Meshes[MeshKind::PocketHole] = Upload(meshes::Disc(40));
+    m_Meshes[MeshKind::Ball] = Upload(meshes::Sphere(40, 28));
+    m_Meshes[MeshKind::Cue] = Upload(meshes::Cue(24));
+
+    glGenTextures(1, &m_AtlasTexture);
+    glBindTexture(GL_TEXTURE_2D, m_AtlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, TextAtlas::kAtlasSize, TextAtlas::kAtlasSize, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, m_Atlas.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    glGenVertexArrays(1, &m_UiVao);
+    glGenBuffers(1, &m_UiVbo);
+    glBindVertexArray(m_UiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_UiVbo);
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glBindVertexArray(0);
+
+    if (glGetError() != GL_NO_ERROR) {
+        why = "GL reported an error while setting up the renderer";
+        return false;
+    }
+    m_Ready = true;
+    return true;
+}
+
+void GlRenderer::InstallTextMeasure() {
+    if (!m_Atlas.loaded()) return;
+    const TextAtlas* atlas = &m_Atlas;
+    engine::Text::SetMeasure(
+        [atlas](const engine::Text& t) { return atlas->Measure(t.text, t.fontSize, t.lineSpacing); });
+    m_MeasureInstalled = true;
+}
+
+GlRenderer::GpuMesh GlRenderer::Upload(const MeshData& data) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    g.indexCount = static_cast<int>(data.indices.size());
+    return g;
+}
+
+void GlRenderer::Render(const engine::Scene& scene, int width, int height) {
+    if (!m_Ready || width <= 0 || height <= 0) return;
+    glViewport(0, 0, width, height);
+    const engine::Camera* cam = engine::Camera::main(scene);
+    const engine::Color bg = cam ? cam->backgroundColor : engine::Color::Black();
+    glClearColor(Encode(bg.r), Encode(bg.g), Encode(bg.b), 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam) DrawScene(scene);
+    DrawUi(scene, width, height);
+}
+
+void GlRenderer::DrawScene(const engine::Scene& scene) {
+    const engine::Camera* cam = engine::Camera::main(scene);
+    struct Item {
+        const engine::MeshRenderer* renderer;
+        MeshKind kind;
+        engine::Matrix4x4 model;
+        float alpha;
+        float distance;
+    };
+    std::vector<Item> opaque, transparent;
+    std::vector<float> balls;
+    const engine::Vector3 eye = cam->transform().position();
+    for (const engine::MeshRenderer* r : scene.FindAll<engine::MeshRenderer>()) {
+        if (!r->isVisible()) continue;
+        const MeshKind kind = KindForMeshName(r->mesh);
+        if (kind == MeshKind::Unknown) {
+            if (m_Warned.insert(r->mesh).second)
+                engine::Debug::LogWarning("renderer has no mesh named " + r->mesh);
+            continue;
+        }
+        Item item{r, kind, r->transform().localToWorldMatrix(), 1.0f, 0.0f};
+        const engine::GameObject& obj = r->gameObject();
+        if (const auto* anim = obj.GetComponent<engine::Animator>()) {
+            const float forward = anim->GetPoseValue(kCueForwardProperty, 0.0f);
+            const engine::Vector3 f = obj.transform().forward() * forward;
+            item.model.m[12] += f.x, item.model.m[13] += f.y, item.model.m[14] += f.z;
+        }
+        item.alpha = r->color.a * r->propertyBlock().GetFloat("_Alpha", 1.0f);
+        const engine::Vector3 at{item.model.m[12], item.model.m[13], item.model.m[14]};
+        item.distance = (at - eye).Magnitude();
+        const bool ghost = r->material == "ghost";
+        if (kind == MeshKind::Ball && !ghost && balls.size() < kMaxShadowBalls * 4)
+            balls.insert(balls.end(), {at.x, at.y, at.z, ColumnLength(item.model, 0)});
+        if (item.alpha < 0.999f || ghost || kind == MeshKind::TableOverlay)
+            transparent.push_back(item);
+        else
+            opaque.push_back(item);
+    }
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    glUseProgram(m_MeshProgram);
+    auto loc = [this](const std::string& name) {
+        auto it = m_UniformCache.find(name);
+        if (it != m_UniformCache.end()) return it->second;
+        const int l = glGetUniformLocation(m_MeshProgram, name.c_str());
+        m_UniformCache[name] = l;
+        return l;
+    };
+    const engine::Matrix4x4 view = cam->worldToCameraMatrix();
+    const engine::Matrix4x4 proj = cam->projectionMatrix();
+    glUniformMatrix4fv(loc("uView"), 1, GL_FALSE, view.m);
+    glUniformMatrix4fv(loc("uProjection"), 1, GL_FALSE, proj.m);
+    glUniform3f(loc("uCameraPosition"), eye.x, eye.y, eye.z);
+    glUniform1i(loc("uBallCount"), static_cast<int>(balls.size() / 4));
+    if (!balls.empty()) glUniform4fv(loc("uBalls[0]"), static_cast<GLsizei>(balls.size() / 4), balls.data());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    std::vector<std::string> lastFloats, lastVectors;
+    auto draw = [&](const Item& item) {
+        // Parameters are per renderer: clear whatever the previous one set.
+        for (const auto& name : lastFloats)
+            glUniform1f(loc(name), 0.0f);
+        for (const auto& name : lastVectors)
+            glUniform4f(loc(name), 0, 0, 0, 0);
+        lastFloats.clear();
+        lastVectors.clear();
+        const engine::MaterialPropertyBlock& block = item.renderer->propertyBlock();
+        glUniform1f(loc("_Alpha"), 1.0f);
+        for (const auto& [name, v] : block.floats())
+            glUniform1f(loc(name), v), lastFloats.push_back(name);
+        for (const auto& [name, v] : block.vectors())
+            glUniform4f(loc(name), v.x, v.y, v.z, v.w), lastVectors.push_back(name);
+        for (const auto& [name, c] : block.colors())
+            glUniform4f(loc(name), c.r, c.g, c.b, c.a), lastVectors.push_back(name);
+
+        int kind = 0;
+        switch (item.kind) {
+        case MeshKind::Cloth:
+        case MeshKind::Cushion:
+            kind = 1;
+            break;
+        case MeshKind::Ball:
+            kind = 2;
+            break;
+        case MeshKind::PocketHole:
+            kind = 3;
+            break;
+        case MeshKind::Cue:
+            kind = 4;
+            break;
+        case MeshKind::TableOverlay:
+            kind = 5;
+            break;
+        default:
+            kind = item.renderer->material == "matte" ? 6 : 0;
+            break;
+        }
+        glUniform1i(loc("uKind"), kind);
+        glUniform1i(loc("uMarkings"), item.kind == MeshKind::Cloth && block.HasFloat("_BaulkX") ? 1 : 0);
+        const engine::Color c = item.renderer->color;
+        glUniform4f(loc("uColor"), c.r, c.g, c.b, c.a);
+        glUniformMatrix4fv(loc("uModel"), 1, GL_FALSE, item.model.m);
+        float normal[9];
+        NormalMatrix(item.model, normal);
+        glUniformMatrix3fv(loc("uNormalMatrix"), 1, GL_FALSE, normal);
+        const GpuMesh& mesh = m_Meshes[item.kind];
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const Item& item : opaque)
+        draw(item);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item& item : transparent)
+        draw(item);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                         const float c[4], bool textured) {
+    const float t = textured ? 1.0f : 0.0f;
+    const UiVertex a{x0, y0, u0, v0, c[0], c[1], c[2], c[3], t};
+    const UiVertex b{x1, y0, u1, v0, c[0], c[1], c[2], c[3], t};
+    const UiVertex d{x1, y1, u1, v1, c[0], c[1], c[2], c[3], t};
+    const UiVertex e{x0, y1, u0, v1, c[0], c[1], c[2], c[3], t};
+    m_UiVertices.insert(m_UiVertices.end(), {a, b, d, a, d, e});
+}
+
+void GlRenderer::AddGraphic(const engine::Graphic& g) {
+    const engine::RectTransform* rt = g.rectTransform();
+    if (!rt) return;
+    const engine::Rect r = rt->screenRect();
+    float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    // Layout ignores the transforms' scale (a pop-up springing open); drawing applies
+    // it about each scaled object's pivot, innermost first.
+    float scaleY = 1.0f;
+    for (const engine::GameObject* o = &g.gameObject(); o; o = o->parent()) {
+        const auto* ort = o->GetComponent<engine::RectTransform>();
+        const engine::Vector3 s = o->transform().localScale();
+        if (ort && (s.x != 1.0f || s.y != 1.0f)) {
+            const engine::Rect pr = ort->screenRect();
+            const float px = pr.x + pr.width * ort->pivot.x, py = pr.y + pr.height * ort->pivot.y;
+            x0 = px + (x0 - px) * s.x, x1 = px + (x1 - px) * s.x;
+            y0 = py + (y0 - py) * s.y, y1 = py + (y1 - py) * s.y;
+            scaleY *= s.y;
+        }
+        if (o->GetComponent<engine::Canvas>() && !o->parent()) break;
+    }
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    float rgba[4] = {g.color.r, g.color.g, g.color.b, g.drawnAlpha()};
+    if (rgba[3] <= 0.0f) return;
+
+    if (const auto* image = dynamic_cast<const engine::Image*>(&g)) {
+        float tint[3];
+        if (SpriteColour(image->sprite.name, tint))
+            rgba[0] *= tint[0], rgba[1] *= tint[1], rgba[2] *= tint[2];
+        if (image->type != engine::Image::Type::Filled) {
+            AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
+            return;
+        }
+        const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        if (fill <= 0.0f) return;
+        switch (image->fillMethod) {
+        case engine::Image::FillMethod::Horizontal:
+            if (image->fillOrigin == 1)
+                x0 = x1 - (x1 - x0) * fill;
+            else
+                x1 = x0 + (x1 - x0) * fill;
+            AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
+            break;
+        case engine::Image::FillMethod::Vertical:
+            if (image->fillOrigin == 1)
+                y0 = y1 - (y1 - y0) * fill;
+            else
+                y1 = y0 + (y1 - y0) * fill;
+            AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
+            break;
+        case engine::Image::FillMethod::Radial360: {
+            // A fan from the centre, clockwise from the bottom, out to the rect's edge.
+            const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+            const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
+            const int steps = std::max(1, static_cast<int>(64 * fill));
+            auto edge = [&](float a, float& x, float& y) {
+                const float dx = -std::sin(a), dy = -std::cos(a);
+                const float k =
+                    1.0f / std::max(std::fabs(dx) / std::max(hw, 1e-3f), std::fabs(dy) / std::max(hh, 1e-3f));
+                x = cx + dx * k, y = cy + dy * k;
+            };
+            for (int i = 0; i < steps; ++i) {
+                float ax, ay, bx, by;
+                edge(6.2831853f * fill * static_cast<float>(i) / static_cast<float>(steps), ax, ay);
+                edge(6.2831853f * fill * static_cast<float>(i + 1) / static_cast<float>(steps), bx, by);
+                const UiVertex c{cx, cy, 0, 0, rgba[0], rgba[1], rgba[2], rgba[3], 0};
+                const UiVertex a{ax, ay, 0, 0, rgba[0], rgba[1], rgba[2], rgba[3], 0};
+                const UiVertex b{bx, by, 0, 0, rgba[0], rgba[1], rgba[2], rgba[3], 0};
+                m_UiVertices.insert(m_UiVertices.end(), {c, a, b});
+            }
+            break;
+        }
+        }
+        return;
+    }
+
+    if (const auto* text = dynamic_cast<const engine::Text*>(&g)) {
+        if (text->text.empty()) return;
+        const float em = text->fontSize * rt->canvasScale() * scaleY;
+        const auto lines = TextAtlas::Lines(text->text);
+        const float lineHeight = m_Atlas.LineHeight(em, text->lineSpacing);
+        const float block = lineHeight * static_cast<float>(lines.size());
+        const int a = static_cast<int>(text->alignment);
+        const int row = a / 3, col = a % 3; // upper/middle/lower, left/centre/right
+        float top = y1;
+        if (row == 1) top = (y0 + y1) * 0.5f + block * 0.5f;
+        if (row == 2) top = y0 + block;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const float w = m_Atlas.LineWidth(lines[i], em);
+            float x = x0;
+            if (col == 1) x = (x0 + x1) * 0.5f - w * 0.5f;
+            if (col == 2) x = x1 - w;
+            const float baseline = top - lineHeight * static_cast<float>(i) -
+                                   (lineHeight - (m_Atlas.Ascent(em) - m_Atlas.Descent(em))) * 0.5f -
+                                   m_Atlas.Ascent(em);
+            m_Atlas.ForEachGlyph(lines[i], em, {x, baseline}, [&](const GlyphQuad& q) {
+                AddQuad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, rgba, true);
+            });
+        }
+    }
+}
+
+void GlRenderer::DrawUi(const engine::Scene& scene, int width, int height) {
+    std::vector<const engine::Canvas*> roots;
+    for (const engine::Canvas* c : scene.FindAll<engine::Canvas>())
+        if (c->isRootCanvas() && c->enabled()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](const engine::Canvas* a, const engine::Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    m_UiVertices.clear();
+    // Parents before children, siblings in order: later ones are drawn on top.
+    std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (const auto& c : o.components())
+            if (const auto* g = dynamic_cast<const engine::Graphic*>(c.get()))
+                if (g->isDrawn()) AddGraphic(*g);
+        for (const engine::GameObject* child : o.children())
+            walk(*child);
+    };
+    for (const engine::Canvas* c : roots)
+        walk(c->gameObject());
+    if (m_UiVertices.empty()) return;
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m_UiProgram);
+    glUniform2f(glGetUniformLocation(m_UiProgram, "uScreen"), static_cast<float>(width),
+                static_cast<float>(height));
+    glUniform1i(glGetUniformLocation(m_UiProgram, "uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_AtlasTexture);
+    glBindVertexArray(m_UiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_UiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_UiVertices.size() * sizeof(UiVertex)),
+                 m_UiVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_UiVertices.size()));
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+} // namespace render

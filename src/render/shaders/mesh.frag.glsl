@@ -1,0 +1,179 @@
+#version 300 es
+// One shader for the table, balls and cue; uKind picks the surface:
+//   0 plain lit (rails, cushions), 1 cloth (nap, markings, ball shadows),
+//   2 ball (glossy), 3 pocket hole, 4 cue (wood along its length, uv.y in cm from the tip),
+//   5 assist lines on the cloth (from the overlay's parameters), 6 matte (the floor).
+// Colours are linear; the output is gamma-encoded.
+precision highp float;
+
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+
+uniform int uKind;
+uniform vec4 uColor;
+uniform vec3 uCameraPosition;
+uniform float _Alpha;
+
+// Balls on the table, for the soft contact shadows on the cloth: centre and radius.
+const int kMaxBalls = 24;
+uniform vec4 uBalls[kMaxBalls];
+uniform int uBallCount;
+uniform float uBedHeight;
+
+// Cloth markings, table units (absent on cushion cloth: uMarkings = 0).
+uniform int uMarkings;
+uniform float _BaulkX;
+uniform float _DRadius;
+uniform float _HalfWidth;
+uniform vec4 _Spots0; // two spots per vector: (x0, y0, x1, y1)
+uniform vec4 _Spots1;
+uniform vec4 _Spots2;
+
+// Assist lines: origins and negated world yaws in degrees, widths (0 hides a line).
+uniform float _X;
+uniform float _Y;
+uniform float _AimRotation;
+uniform float _X1;
+uniform float _Y1;
+uniform float _PotRotation;
+uniform float _AimLineWidth;
+uniform float _PotLineWidth;
+
+out vec4 fragColor;
+
+// The canopy over the table: three lamps along its length.
+const vec3 kLamps[3] = vec3[3](vec3(-110.0, 160.0, 0.0), vec3(0.0, 160.0, 0.0), vec3(110.0, 160.0, 0.0));
+
+float Hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+
+float ValueNoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    float a = Hash(i), b = Hash(i + vec2(1.0, 0.0));
+    float c = Hash(i + vec2(0.0, 1.0)), d = Hash(i + vec2(1.0, 1.0));
+    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+}
+
+// Diffuse light and highlights from the lamps, plus the room's ambient.
+vec3 Light(vec3 base, vec3 n, float shininess, float gloss) {
+    vec3 v = normalize(uCameraPosition - vWorld);
+    vec3 result = base * 0.18;
+    for (int i = 0; i < 3; ++i) {
+        vec3 toLamp = kLamps[i] - vWorld;
+        float dist = length(toLamp);
+        vec3 l = toLamp / dist;
+        float falloff = 1.0 / (1.0 + dist * dist * 0.00002);
+        float diffuse = max(dot(n, l), 0.0);
+        vec3 h = normalize(l + v);
+        float shine = pow(max(dot(n, h), 0.0), shininess) * gloss;
+        result += (base * diffuse * 0.42 + vec3(shine)) * falloff;
+    }
+    return result;
+}
+
+// 1 on a band of the given width around distance 0, antialiased by the pixel footprint.
+float Band(float distance, float width) {
+    float aa = fwidth(distance) * 0.75 + 0.0001;
+    return 1.0 - smoothstep(width * 0.5 - aa, width * 0.5 + aa, abs(distance));
+}
+
+float Markings(vec2 p) {
+    float line = 0.25; // chalk lines are about 2.5 mm
+    float m = 0.0;
+    if (abs(p.y) <= _HalfWidth) m = max(m, Band(p.x - _BaulkX, line));
+    vec2 d = p - vec2(_BaulkX, 0.0);
+    if (p.x <= _BaulkX) m = max(m, Band(length(d) - _DRadius, line));
+    vec2 spots[6] = vec2[6](_Spots0.xy, _Spots0.zw, _Spots1.xy, _Spots1.zw, _Spots2.xy, _Spots2.zw);
+    for (int i = 0; i < 6; ++i) {
+        float r = length(p - spots[i]);
+        float aa = fwidth(r) + 0.0001;
+        m = max(m, 1.0 - smoothstep(0.45 - aa, 0.45 + aa, r));
+    }
+    return m;
+}
+
+float ContactShadow(vec3 p) {
+    float lit = 1.0;
+    for (int i = 0; i < kMaxBalls; ++i) {
+        if (i >= uBallCount) break;
+        vec4 b = uBalls[i];
+        // A ball lifted off (or sunk below) the bed casts a fainter shadow.
+        float height = abs(b.y - b.w - p.y);
+        float d = length(p.xz - b.xz) / b.w;
+        float s = (1.0 - smoothstep(0.0, 1.6, d)) * 0.75 / (1.0 + height * 0.3);
+        lit *= 1.0 - s;
+    }
+    return lit;
+}
+
+float LineCoverage(vec2 p, vec2 origin, float negatedYaw, float width) {
+    if (width <= 0.0) return 0.0;
+    float yaw = radians(-negatedYaw);
+    vec2 dir = vec2(sin(yaw), cos(yaw));
+    vec2 rel = p - origin;
+    float along = dot(rel, dir);
+    if (along < 0.0) return 0.0;
+    float across = rel.x * dir.y - rel.y * dir.x;
+    return Band(across, width);
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 base = uColor.rgb;
+    float alpha = uColor.a * _Alpha;
+    vec3 color;
+    if (uKind == 1) {
+        // The nap: fibres laid along the length, a fine grain and a faint sheen that
+        // changes as the view runs with or against them.
+        vec2 p = vWorld.xz;
+        float grain = ValueNoise(vec2(p.x * 0.35, p.y * 2.5)) * 0.6 + ValueNoise(p * 6.0) * 0.4;
+        vec3 cloth = base * (0.94 + 0.1 * grain);
+        vec3 v = normalize(uCameraPosition - vWorld);
+        cloth *= 1.0 + 0.06 * v.x;
+        color = Light(cloth, n, 8.0, 0.015);
+        if (uMarkings == 1) color = mix(color, vec3(0.85, 0.88, 0.85) * 0.75, Markings(p) * 0.8);
+        color *= ContactShadow(vWorld);
+    } else if (uKind == 2) {
+        vec3 v = normalize(uCameraPosition - vWorld);
+        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+        color = Light(base, n, 90.0, 0.9);
+        // The room and the cloth reflected at grazing angles.
+        vec3 env = mix(vec3(0.02, 0.08, 0.03), vec3(0.25), clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
+        color = mix(color, env + color * 0.5, fresnel * 0.6);
+        // Shadowed underside where the ball meets the cloth.
+        color *= mix(0.45, 1.0, smoothstep(-0.9, -0.2, n.y));
+    } else if (uKind == 3) {
+        float r = length(vUv - vec2(0.5)) * 2.0;
+        color = mix(vec3(0.004), vec3(0.02, 0.015, 0.01), smoothstep(0.7, 1.0, r));
+    } else if (uKind == 4) {
+        float fromTip = vUv.y;
+        vec3 wood;
+        if (fromTip < 1.1) wood = vec3(0.05, 0.09, 0.25);        // chalked tip
+        else if (fromTip < 3.0) wood = vec3(0.75, 0.72, 0.62);   // brass ferrule
+        else if (fromTip < 95.0) wood = vec3(0.62, 0.42, 0.2);   // ash shaft
+        else if (fromTip < 97.0) wood = vec3(0.7, 0.55, 0.15);   // joint
+        else wood = vec3(0.06, 0.025, 0.015);                   // ebony butt
+        wood *= 0.9 + 0.1 * ValueNoise(vec2(vUv.x * 40.0, fromTip * 0.6));
+        color = Light(wood * base, n, 40.0, 0.35);
+    } else if (uKind == 5) {
+        vec2 p = vWorld.xz;
+        float aim = LineCoverage(p, vec2(_X, _Y), _AimRotation, _AimLineWidth);
+        float pot = LineCoverage(p, vec2(_X1, _Y1), _PotRotation, _PotLineWidth);
+        float cover = max(aim, pot);
+        if (cover <= 0.001) discard;
+        color = aim >= pot ? vec3(0.9) : vec3(0.95, 0.8, 0.2);
+        alpha *= cover * 0.8;
+    } else if (uKind == 6) {
+        color = Light(base, n, 1.0, 0.0);
+    } else {
+        // Varnished wood: a tight, faint highlight.
+        color = Light(base, n, 60.0, 0.05);
+    }
+    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), alpha);
+}

@@ -1,0 +1,108 @@
+// The table's rendered parts; see table_visuals.h.
+#include "scene/table_visuals.h"
+
+#include <string>
+
+#include "scene/table_layout.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Vector3;
+using L = TableLayout;
+using V = TableVisualsData;
+
+constexpr float kBed = -L::kBallRadius; // ball centres are at y = 0
+
+engine::MeshRenderer* Part(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                           const char* mesh, engine::Color colour, Vector3 position, Vector3 scale) {
+    engine::GameObject* o = scene.CreateObject(name, parent);
+    o->transform().SetPosition(position);
+    o->transform().SetLocalScale(scale);
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->mesh = mesh;
+    r->color = colour;
+    return r;
+}
+
+void AddBallMesh(engine::Scene& scene, engine::GameObject& ball, engine::Color colour) {
+    // A child, so the ball's own transform (which the simulation moves) keeps scale 1.
+    engine::GameObject* o = scene.CreateObject(ball.name() + "Mesh", &ball);
+    o->transform().SetLocalScale({L::kBallRadius, L::kBallRadius, L::kBallRadius});
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->mesh = "Ball";
+    r->color = colour;
+}
+
+} // namespace
+
+void AddTableVisuals(engine::Scene& scene, const GameScene& game) {
+    const TableScene& table = game.shot.table;
+    engine::GameObject* root = scene.CreateObject("TableVisuals", table.table);
+    const float backX = L::kHalfLength + V::kCushionDepth, backY = L::kHalfWidth + V::kCushionDepth;
+
+    // The bed, with its markings as shader parameters.
+    auto* cloth = Part(scene, root, "Cloth", "Cloth", V::kCloth, {0, kBed, 0}, {2 * backX, 1, 2 * backY});
+    engine::MaterialPropertyBlock marks;
+    marks.SetFloat("_BaulkX", L::kBaulkLineX);
+    marks.SetFloat("_DRadius", L::kDRadius);
+    marks.SetFloat("_HalfWidth", L::kHalfWidth);
+    const auto spots = L::ColourSpots();
+    for (int v = 0; v < 3; ++v) {
+        const auto& a = spots[static_cast<size_t>(2 * v)].position;
+        const auto& b = spots[static_cast<size_t>(2 * v + 1)].position;
+        marks.SetVector("_Spots" + std::to_string(v), {a.x, a.y, b.x, b.y});
+    }
+    cloth->SetPropertyBlock(marks);
+
+    // Cushions: the mesh's nose runs along its local z with +x off the bed, so the
+    // forward is outward × up (left-handed: right = up × forward = outward).
+    for (const auto& s : L::Cushions()) {
+        const engine::Vector2 mid = (s.start + s.end) * 0.5f;
+        const float length = (s.end - s.start).Magnitude();
+        auto* r = Part(scene, root, s.name + std::string("Mesh"), "Cushion", V::kCushionCloth,
+                       {mid.x, kBed, mid.y}, {1, 1, length});
+        const Vector3 outward{s.outward.x, 0, s.outward.y};
+        r->transform().SetRotation(engine::Quaternion::LookRotation(Vector3::Cross(outward, Vector3::Up())));
+    }
+
+    // Rails: two long ones over the full length, two short ones between them.
+    const float railHeight = V::kCushionHeight + V::kApronDepth;
+    const float railY = kBed + V::kCushionHeight - railHeight * 0.5f;
+    const float outerX = backX + V::kRailWidth;
+    for (float side : {-1.0f, 1.0f}) {
+        Part(scene, root, side > 0 ? "TopRail" : "BottomRail", "Rail", V::kWood,
+             {0, railY, side * (backY + V::kRailWidth * 0.5f)}, {2 * outerX, railHeight, V::kRailWidth});
+        Part(scene, root, side > 0 ? "RightRail" : "LeftRail", "Rail", V::kWood,
+             {side * (backX + V::kRailWidth * 0.5f), railY, 0}, {V::kRailWidth, railHeight, 2 * backY});
+    }
+    Part(scene, root, "Floor", "Rail", V::kFloor, {0, kBed - V::kFloorBelowBed, 0}, {3000, 1, 3000})
+        ->material = "matte";
+
+    // Pockets: the hole at the bed between the jaws, and on the rail behind it.
+    for (const auto& p : L::Pockets()) {
+        const float r = p.radius * V::kPocketDrawScale;
+        Part(scene, root, p.name + std::string("Hole"), "PocketHole", engine::Color::Black(),
+             {p.centre.x, kBed + 0.03f, p.centre.y}, {r, 1, r});
+        Part(scene, root, p.name + std::string("RailHole"), "PocketHole", engine::Color::Black(),
+             {p.centre.x, kBed + V::kCushionHeight + 0.03f, p.centre.y}, {r, 1, r});
+    }
+
+    // Balls.
+    AddBallMesh(scene, table.whiteBall->gameObject(), V::kCueBall);
+    for (size_t i = 0; i < table.colourBalls.size(); ++i)
+        AddBallMesh(scene, table.colourBalls[i]->gameObject(), V::kColours[i]);
+    AddBallMesh(scene, table.redBall->gameObject(), V::kRed);
+
+    // The ghost ball is a unit sphere until scaled to a ball; the assist lines lie just
+    // over the cloth.
+    if (game.hud.ghostBall)
+        game.hud.ghostBall->transform().SetLocalScale({L::kBallRadius, L::kBallRadius, L::kBallRadius});
+    if (game.overlay) {
+        game.overlay->transform().SetPosition({0, kBed + 0.06f, 0});
+        game.overlay->transform().SetLocalScale({2 * L::kHalfLength, 1, 2 * L::kHalfWidth});
+    }
+}
+
+} // namespace scenes
