@@ -1,0 +1,219 @@
+// The tutorial's overlays and the daily reminder (see tutorial_data.h).
+#include "scene/tutorial_data.h"
+
+#include <cassert>
+#include <string>
+
+namespace scenes {
+
+namespace Snooker = Veltrane::Snooker;
+using engine::GameObject;
+using engine::Vector2;
+using State = Snooker::Tutorial::TutorialState;
+
+std::vector<TutorialStepData> TutorialData::Steps() {
+    using T = TutorialTarget;
+    // Texts sit low on the screen, clear of the table's middle, except where the control
+    // they explain is low itself.
+    return {
+        {State::CheatMode, T::CheatChoice, "The tutorial plays in cheat mode.", {0.0f, -300.0f}, false},
+        {State::Home,
+         T::CheatChoice,
+         "The tutorial plays in cheat mode: one button puts the aim on the pot. Press Start.",
+         {0.0f, -300.0f},
+         false},
+        {State::Stand,
+         T::LieButton,
+         "You stand behind the shot. Press Lie to get down on it.",
+         {0.0f, 300.0f},
+         false},
+        {State::Lie, T::None, "Drag a finger sideways to turn the aim.", {0.0f, 300.0f}, true},
+        {State::Ghost,
+         T::AssistButton,
+         "Press the assist button until the ghost ball shows.",
+         {0.0f, 300.0f},
+         false},
+        {State::GhostWait,
+         T::None,
+         "The ghost ball shows where the cue ball meets the object ball.",
+         {0.0f, 300.0f},
+         false},
+        {State::Stat,
+         T::StatToggle,
+         "Your aim as it stands: aim angle, pot angle and ball percentage.",
+         {0.0f, 300.0f},
+         true},
+        {State::ActualStat,
+         T::RealAimText,
+         "Beside each: the value that pots the ball.",
+         {0.0f, 300.0f},
+         true},
+        {State::Cheat, T::CheatButton, "Press Cheat to put the aim on the pot.", {0.0f, 300.0f}, false},
+        {State::Pot, T::PlayButton, "Press Play to strike.", {0.0f, 300.0f}, false},
+        {State::WaitEnd, T::None, "Good pot. Back to the home screen in a moment.", {0.0f, 300.0f}, false},
+        {State::End, T::None, "That is all. Good potting!", {0.0f, 0.0f}, true},
+    };
+}
+
+namespace {
+
+engine::RectTransform* Rect(GameObject* o, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
+                            Vector2 size) {
+    auto* rt = o->GetComponent<engine::RectTransform>();
+    if (!rt) rt = o->AddComponent<engine::RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+// An image that only shows: the controls under the overlay must still take the press.
+engine::Image* Picture(GameObject* o, const char* sprite, engine::Color color = engine::Color::White()) {
+    auto* img = o->AddComponent<engine::Image>();
+    img->sprite = engine::Sprite{sprite, {}};
+    img->color = color;
+    img->raycastTarget = false;
+    return img;
+}
+
+engine::Text* Label(engine::Scene& scene, GameObject* parent, const std::string& name,
+                    const std::string& text, Vector2 position, Vector2 size, float fontSize) {
+    GameObject* o = scene.CreateObject(name, parent);
+    Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+    auto* t = o->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::RectTransform* TargetOf(TutorialTarget target, GameScene& g, FlowScene& f) {
+    auto rectOf = [](GameObject* o) { return o ? o->GetComponent<engine::RectTransform>() : nullptr; };
+    switch (target) {
+    case TutorialTarget::None:
+        return nullptr;
+    case TutorialTarget::CheatChoice:
+        return rectOf(f.mode.choices.size() > 1 ? f.mode.choices[1] : nullptr);
+    case TutorialTarget::StartButton:
+        return rectOf(&f.startButton->gameObject());
+    case TutorialTarget::LieButton:
+        return rectOf(&g.hud.lieButton->gameObject());
+    case TutorialTarget::AssistButton:
+        return rectOf(&g.hud.aimStyleButton->gameObject());
+    case TutorialTarget::StatToggle:
+        return rectOf(g.hud.statToggle.object);
+    case TutorialTarget::RealAimText:
+        return rectOf(&g.hud.realAimText->gameObject());
+    case TutorialTarget::CheatButton:
+        return rectOf(&g.hud.cheatButton->gameObject());
+    case TutorialTarget::PlayButton:
+        return rectOf(&g.hud.playButton->gameObject());
+    }
+    return nullptr;
+}
+
+// The step a control finishes, told to the tutorial after the control's own handlers.
+void Finishes(engine::Button* control, Snooker::Tutorial* t, State state) {
+    control->onClick.Subscribe([t, state] { t->NextState(static_cast<std::int32_t>(state)); });
+}
+
+} // namespace
+
+TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& flow) {
+    assert(flow.tutorial && flow.controller && "BuildTutorial: build the flow first (BuildFlow)");
+    assert(!flow.tutorial->activeSelf() && "BuildTutorial: the tutorial object must still be inactive");
+    using D = TutorialData;
+    TutorialScene t;
+    t.object = flow.tutorial;
+    // Full screen, and drawn over the HUD and the home screen.
+    Rect(t.object, {0.0f, 0.0f}, {1.0f, 1.0f}, {}, {});
+    t.object->SetAsLastSibling();
+
+    auto* tut = t.object->AddComponent<Snooker::Tutorial>();
+    t.tutorial = tut;
+    tut->BallPosition = flow.ballPosition.scroll;
+    tut->BallType = flow.ballType.scroll;
+    tut->MaxB = flow.maxBalls.scroll;
+    tut->Mode = flow.mode.scroll;
+    tut->GC = flow.controller;
+    tut->PS = flow.settings.settings;
+    tut->StatPanelUI = game.hud.statToggle.toggle;
+
+    for (const TutorialStepData& step : D::Steps()) {
+        TutorialOverlay o;
+        o.state = step.state;
+        const std::string name = "Step" + std::to_string(static_cast<int>(step.state));
+        o.mask = scene.CreateObject(name + "Mask", t.object);
+        Rect(o.mask, {0.0f, 0.0f}, {1.0f, 1.0f}, {}, {});
+        Picture(o.mask, "tutorial_mask", {0.0f, 0.0f, 0.0f, D::kMaskAlpha});
+        engine::RectTransform* pivot = TargetOf(step.target, game, flow);
+        if (pivot) {
+            GameObject* hole = scene.CreateObject("Unmask", o.mask);
+            o.hole = Rect(hole, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, D::kHoleSize);
+            Picture(hole, "tutorial_hole");
+            GameObject* arrow = scene.CreateObject("Arrow", o.mask);
+            o.arrow = Rect(arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, D::kArrowSize);
+            o.arrow->pivot = D::kArrowPivot;
+            Picture(arrow, "tutorial_arrow");
+        }
+        o.mask->SetActive(false);
+
+        o.text = MakePanel(scene, t.object, name + "Text");
+        Rect(o.text.object, {0.5f, 0.5f}, {0.5f, 0.5f}, step.textPosition, D::kTextSize);
+        Picture(o.text.object, "tutorial_panel");
+        o.label = Label(scene, o.text.object, "Text", step.text, {0.0f, 30.0f},
+                        {D::kTextSize.x - 60.0f, 140.0f}, 36.0f);
+        if (step.nextButton) {
+            GameObject* b = scene.CreateObject("Next", o.text.object);
+            Rect(b, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -70.0f}, {220.0f, 70.0f});
+            b->AddComponent<engine::Image>()->sprite = engine::Sprite{"tutorial_button", {}};
+            const bool last = step.state == State::End;
+            Label(scene, b, "Label", last ? D::kDoneText : D::kNextText, {}, {220.0f, 70.0f}, 32.0f);
+            o.button = b->AddComponent<engine::Button>();
+            if (last)
+                o.button->onClick.Subscribe(tut, &Snooker::Tutorial::End);
+            else
+                Finishes(o.button, tut, step.state);
+        }
+        o.text.object->SetActive(false);
+
+        tut->Tutorials.push_back({o.mask, o.hole, o.arrow, pivot, step.state, o.text.panel});
+        t.overlays.push_back(o);
+    }
+
+    Finishes(flow.startButton, tut, State::Home);
+    Finishes(game.hud.lieButton, tut, State::Stand);
+    Finishes(game.hud.aimStyleButton, tut, State::Ghost);
+    Finishes(game.hud.cheatButton, tut, State::Cheat);
+    Finishes(game.hud.playButton, tut, State::Pot);
+    return t;
+}
+
+// ---- The daily reminder ----
+
+void ApplyNotificationData(Snooker::NotificationController& n) {
+    using D = NotificationData;
+    n.DataPrivacyConsent = D::kDataPrivacyConsent;
+    n.Title = D::kTitle;
+    n.Subtitle = D::kSubtitle;
+    n.Body = D::kBody;
+    n.UserInfo = {{"string", std::string("OK")}, {"number", std::int32_t{3}}, {"bool", true}};
+    n.CategoryIdentifier = D::kCategoryIdentifier;
+    n.SmallIcon = D::kSmallIcon;
+    n.LargeIcon = D::kLargeIcon;
+    n.Delay = D::kDelay;
+    n.Repeat = D::kRepeat;
+}
+
+Snooker::NotificationController* BuildNotification(engine::Scene& scene,
+                                                   platform::Notifications& notifications) {
+    GameObject* o = scene.CreateObject("NotificationController");
+    auto* n = o->AddComponent<Snooker::NotificationController>();
+    n->Notifications = &notifications;
+    ApplyNotificationData(*n);
+    return n;
+}
+
+} // namespace scenes

@@ -1,0 +1,116 @@
+// Scene data of the first-run tutorial and of the daily reminder: the text, place and
+// target control of each step's overlay, which control finishes which step, and the
+// reminder's content, delay and repetition; with builders that put both into the game
+// scene.
+//
+//   scenes::GameScene g = scenes::BuildGame(scene);
+//   scenes::FlowScene f = scenes::BuildFlow(scene, g, services);
+//   scenes::TutorialScene t = scenes::BuildTutorial(scene, g, f);   // before scene.Start()
+//   scenes::BuildNotification(scene, platformNotifications);
+//
+// Which control finishes a step: Start (Home), Lie (Stand), the assist button (Ghost,
+// once the ghost ball is picked), Cheat (Cheat), Play (Pot), and the overlay's own
+// "Next" button for the steps that only explain (Lie, Stat, ActualStat). GhostWait and
+// WaitEnd end by themselves; the End overlay's button closes the tutorial.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "flow/tutorial.h"
+#include "platform/notifications.h"
+#include "scene/flow_data.h"
+#include "scene/hud_data.h"
+#include "services/notification_controller.h"
+
+namespace scenes {
+
+// The control an overlay's hole and arrow sit on.
+enum class TutorialTarget {
+    None,
+    CheatChoice,
+    StartButton,
+    LieButton,
+    AssistButton,
+    StatToggle,
+    RealAimText,
+    CheatButton,
+    PlayButton
+};
+
+struct TutorialStepData {
+    Veltrane::Snooker::Tutorial::TutorialState state;
+    TutorialTarget target;
+    const char* text;
+    engine::Vector2 textPosition; // the text panel's centre from the screen's centre
+    bool nextButton;              // the step only explains: its panel has "Next"
+};
+
+struct TutorialData {
+    // Canvas units of the 1920 x 1080 reference screen.
+    static constexpr engine::Vector2 kTextSize{900.0f, 220.0f};
+    static constexpr engine::Vector2 kHoleSize{300.0f, 140.0f};
+    static constexpr engine::Vector2 kArrowSize{80.0f, 120.0f};
+    // The arrow's pivot lies under its rect, so placed on a control it stands above it
+    // with its tip just clear of the hole.
+    static constexpr engine::Vector2 kArrowPivot{0.5f, -0.7f};
+    static constexpr float kMaskAlpha = 0.6f; // dims the screen around the hole
+    static constexpr const char* kNextText = "Next";
+    static constexpr const char* kDoneText = "Done";
+
+    // One overlay per step, in step order (CheatMode's is never shown: no step leads to it).
+    static std::vector<TutorialStepData> Steps();
+};
+
+struct TutorialOverlay {
+    Veltrane::Snooker::Tutorial::TutorialState state{};
+    engine::GameObject* mask = nullptr;
+    engine::RectTransform* hole = nullptr;  // null when the step points at nothing
+    engine::RectTransform* arrow = nullptr; // likewise
+    PanelParts text;
+    engine::Text* label = nullptr;
+    engine::Button* button = nullptr; // "Next" or "Done"; null when a control ends the step
+};
+
+struct TutorialScene {
+    engine::GameObject* object = nullptr; // the flow's tutorial object
+    Veltrane::Snooker::Tutorial* tutorial = nullptr;
+    std::vector<TutorialOverlay> overlays; // as TutorialData::Steps lists them
+};
+
+// Puts the tutorial on flow.tutorial (still inactive), builds its overlays on top of
+// the HUD, and wires the controls that finish the steps. Call after BuildFlow, so the
+// controls' own handlers run before the tutorial hears of the press.
+TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& flow);
+
+// ---- The daily reminder ----
+
+struct NotificationData {
+    static constexpr const char* kTitle = "Larkspire";
+    static constexpr const char* kSubtitle = "Daily practice";
+    static constexpr const char* kBody =
+        "The table is set. Ten minutes of potting keeps your cue arm straight.";
+    // Named in the application package's notification settings.
+    static constexpr const char* kCategoryIdentifier = "notification.category.dailychalleng";
+    static constexpr const char* kSmallIcon = "ic_stat_larkspire";
+    static constexpr const char* kLargeIcon = "ic_larkspire_large";
+    // A day after the start, then daily: a reminder at once would ring while the game
+    // is open, and one a minute would be noise.
+    static constexpr std::chrono::seconds kDelay = std::chrono::hours{24};
+    static constexpr platform::NotificationRepeat kRepeat = platform::NotificationRepeat::EveryDay;
+    static constexpr bool kDataPrivacyConsent = true;
+};
+
+// NotificationData onto the controller (user info: "string" "OK", "number" 3, "bool" true).
+void ApplyNotificationData(Veltrane::Snooker::NotificationController& controller);
+// The controller on an object of its own, with NotificationData; active.
+Veltrane::Snooker::NotificationController* BuildNotification(engine::Scene& scene,
+                                                             platform::Notifications& notifications);
+
+} // namespace scenes
