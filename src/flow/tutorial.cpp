@@ -4,6 +4,8 @@
 #include <cassert>
 
 #include "engine/log.h"
+#include "engine/ui/rect_transform.h"
+#include "flow/game_mode.h"
 #include "settings/aim_assits.h"
 
 namespace Veltrane::Snooker {
@@ -154,13 +156,25 @@ void Tutorial::End() {
     assert(GC && "Tutorial: set GC (the game controller)");
     assert(PS && "Tutorial: set PS (the player settings)");
     PS->SetCurrentAimAssit(AimAssits::Null);
+    // The tutorial hands the player back in the Rating mode, the game's everyday mode.
+    // (Its written steps ask for index 0, which the controller's table maps to Normal;
+    // the intent is Rating.) The selector is put on the Rating choice without gliding
+    // there, so it never passes Cheat on the way and reports nothing.
+    const auto rating = static_cast<std::int32_t>(GameMode::Rating);
     if (Mode) {
         Mode->SetHome();
         Mode->CurrentSlidingMode = SlidingMode::Button;
-        if (!Mode->Pivots.empty()) Mode->TargetPivotNumber = 0;
+        if (rating < static_cast<std::int32_t>(Mode->Pivots.size())) {
+            const auto* choice = Mode->Pivots[static_cast<std::size_t>(rating)]->gameObject()
+                                     .GetComponent<engine::RectTransform>();
+            if (Mode->GridLayoutTransform && choice)
+                Mode->GridLayoutTransform->anchoredPosition = {-choice->anchoredPosition.x,
+                                                               Mode->GridLayoutTransform->anchoredPosition.y};
+            Mode->CurrentPivotNumber = rating;
+            Mode->TargetPivotNumber = rating;
+        }
     }
-    // Index 0 is the Normal mode: the mode the selector now shows, so the two agree.
-    GC->SetMode(0);
+    GC->SetMode(rating);
     PS->SaveSettings();
     StopAllRoutines();
     for (const TutorialStruct& t : Tutorials)

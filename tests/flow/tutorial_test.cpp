@@ -323,10 +323,12 @@ TEST_F(TutorialScene, EndResetsSavesHidesAndIgnoresLaterSteps) {
         EXPECT_FALSE(o.mask->activeSelf()) << N(o.state);
         EXPECT_FALSE(o.text.object->activeSelf()) << N(o.state);
     }
-    // The selector home on Normal and the mode Normal: what it shows is what holds.
+    // Back in the Rating mode with the selector showing it (it must not glide there
+    // through Cheat, nor rest on Normal while the mode is Rating).
     Wait(0.5f);
-    EXPECT_EQ(f.mode.scroll->CurrentPivotNumber, 0);
-    EXPECT_EQ(gc->CurrentGameMode, GameMode::Normal);
+    EXPECT_EQ(f.mode.scroll->CurrentPivotNumber, 2);
+    EXPECT_EQ(f.mode.scroll->TargetPivotNumber, 2);
+    EXPECT_EQ(gc->CurrentGameMode, GameMode::Rating);
     // Inactive: the steps' controls do nothing, End only logs.
     tut->NextState(N(State::Cheat));
     EXPECT_EQ(tut->CurrentTutorialState, State::Cheat);
@@ -355,13 +357,13 @@ TEST_F(TutorialScene, PotGoesHomeThreeSecondsLaterAndCloses) {
     Wait(0.2f);
     EXPECT_FALSE(f.tutorial->activeSelf());
     EXPECT_EQ(ps->CurrentAimAssits, AimAssits::Null);
-    EXPECT_EQ(gc->CurrentGameMode, GameMode::Normal);
+    EXPECT_EQ(gc->CurrentGameMode, GameMode::Rating);
     ExpectNoneShown();
     // The game went home, without the store-rating request.
     Wait(1.7f);
     EXPECT_TRUE(f.home.object->activeSelf());
     EXPECT_EQ(g.view.aimView->m_CurrentObjectLockMode, Veltrane::Snooker::ObjectLockMode::Null);
-    EXPECT_EQ(f.mode.scroll->CurrentPivotNumber, 0);
+    EXPECT_EQ(f.mode.scroll->CurrentPivotNumber, 2) << "the mode selector shows Rating";
     EXPECT_TRUE(dialogs.Requests().empty());
 }
 
