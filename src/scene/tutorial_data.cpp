@@ -195,7 +195,6 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
 
 void ApplyNotificationData(Snooker::NotificationController& n) {
     using D = NotificationData;
-    n.DataPrivacyConsent = D::kDataPrivacyConsent;
     n.Title = D::kTitle;
     n.Subtitle = D::kSubtitle;
     n.Body = D::kBody;

@@ -89,22 +89,19 @@ struct TutorialScene {
 // controls' own handlers run before the tutorial hears of the press.
 TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& flow);
 
-// ---- The daily reminder ----
+// ---- The reminder notification ----
 
 struct NotificationData {
-    static constexpr const char* kTitle = "Larkspire";
-    static constexpr const char* kSubtitle = "Daily practice";
-    static constexpr const char* kBody =
-        "The table is set. Ten minutes of potting keeps your cue arm straight.";
+    static constexpr const char* kTitle = "Demo Notification";
+    static constexpr const char* kSubtitle = "Demo Subtitle";
+    static constexpr const char* kBody = "This is a demo notification.";
     // Named in the application package's notification settings.
     static constexpr const char* kCategoryIdentifier = "notification.category.dailychalleng";
-    static constexpr const char* kSmallIcon = "ic_stat_larkspire";
-    static constexpr const char* kLargeIcon = "ic_larkspire_large";
-    // A day after the start, then daily: a reminder at once would ring while the game
-    // is open, and one a minute would be noise.
-    static constexpr std::chrono::seconds kDelay = std::chrono::hours{24};
-    static constexpr platform::NotificationRepeat kRepeat = platform::NotificationRepeat::EveryDay;
-    static constexpr bool kDataPrivacyConsent = true;
+    static constexpr const char* kSmallIcon = "YOUR_CUSTOM_SMALL_ICON";
+    static constexpr const char* kLargeIcon = "YOUR_CUSTOM_LARGE_ICON";
+    // At once, then every minute; it only reaches a player who has given consent.
+    static constexpr std::chrono::seconds kDelay{0};
+    static constexpr platform::NotificationRepeat kRepeat = platform::NotificationRepeat::EveryMinute;
 };
 
 // NotificationData onto the controller (user info: "string" "OK", "number" 3, "bool" true).

@@ -22,15 +22,12 @@ platform::NotificationContent NotificationController::BuildContent() const {
 
 void NotificationController::OnFirstFrame() {
     assert(Notifications && "NotificationController: set Notifications (the platform's local notifications)");
-    if (!DataPrivacyConsent) {
-        // Revoked, not merely left alone: a consent granted by an earlier build must go too.
-        Notifications->RevokeDataPrivacyConsent();
-        engine::Debug::Log(kNoConsent);
-        return;
-    }
-    // Granted and kept: the platform reads the consent at each delivery, so taking it
-    // back after scheduling would withhold every one of them.
+    // The consent is granted and at once revoked, and stays revoked: the player has
+    // agreed to nothing. The platform checks the consent at every delivery, so the
+    // notification scheduled below is never shown, and nothing repeats every minute at
+    // a player who has not agreed.
     Notifications->GrantDataPrivacyConsent();
+    Notifications->RevokeDataPrivacyConsent();
     Notifications->Initialize();
     m_ScheduledId = Notifications->Schedule(Delay, BuildContent(), Repeat);
     if (m_ScheduledId == 0) engine::Debug::LogWarning(kRefused);

@@ -7,9 +7,8 @@
 //   scenes::ApplyNotificationData(*n);               // texts, delay, repetition
 //   scene.Start(); scene.Frame(dt);                  // first frame: consent, init, schedule
 //
-// DataPrivacyConsent is the consent this build gives the notification service. Without
-// it the consent is revoked and nothing is scheduled: a notification the platform would
-// withhold at every delivery is not worth scheduling.
+// The consent is granted and revoked at once, so the platform, which honours consent
+// at every delivery, shows nothing until the player agrees.
 #pragma once
 
 #include <chrono>
@@ -24,12 +23,10 @@ namespace Veltrane::Snooker {
 
 class NotificationController : public engine::Cloneable<NotificationController> {
 public:
-    static constexpr const char* kNoConsent = "notification: no consent, nothing scheduled";
     static constexpr const char* kRefused = "notification: schedule refused";
 
     // ---- Scene data ----
     platform::Notifications* Notifications = nullptr; // required
-    bool DataPrivacyConsent = true;
     std::string Title;
     std::string Subtitle;
     std::string Body;
@@ -39,7 +36,7 @@ public:
     std::string SmallIcon; // icon resources of the application package
     std::string LargeIcon;
     std::chrono::seconds Delay{0};
-    platform::NotificationRepeat Repeat = platform::NotificationRepeat::EveryDay;
+    platform::NotificationRepeat Repeat = platform::NotificationRepeat::EveryMinute;
 
     // The platform's id of the notification scheduled on the first frame; 0 when none.
     int ScheduledId() const { return m_ScheduledId; }
