@@ -1,17 +1,27 @@
-// Windowed run: builds the game, opens the window, draws each frame; see windowed.h.
+// Windowed run: builds the game a player gets (home screen, controller, saved settings),
+// opens the window and draws each frame; see windowed.h.
 #include "app/windowed.h"
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/desktop_save_store.h"
+#include "platform/dialogs.h"
+#include "platform/game_services.h"
 #include "platform/glfw_window.h"
+#include "platform/os_services.h"
+#include "platform/paths.h"
 #include "render/capture.h"
 #include "render/gl_renderer.h"
 #include "scene/hud_data.h"
+#include "scene/rating_data.h"
 #include "scene/table_visuals.h"
+#include "scene/view_data.h"
 
 namespace app {
 
@@ -22,35 +32,76 @@ namespace Snooker = Veltrane::Snooker;
 // The room around the table: dark, so the lit cloth is what the eye finds.
 constexpr engine::Color kRoom{0.008f, 0.009f, 0.012f, 1.0f};
 
-// What the game controller will do at a game's start, until it exists: the player
-// enabled with a ball count, the camera flown to the cue ball.
-void StartGame(scenes::GameScene& g, bool fly) {
-    if (g.player->enabled()) return;
-    g.player->MaximumBallCount = 20;
-    g.player->SetEnabled(true);
-    if (fly)
-        g.view.rig->TransformToGame();
-    else
-        g.view.aimView->m_CurrentObjectLockMode = Snooker::ObjectLockMode::LockOnWhite;
+// Fills for the controls until their art exists (linear colours). A plain white image
+// under a white label would hide the label, so each fill is chosen against its label.
+constexpr engine::Color kDarkFill{0.02f, 0.035f, 0.045f, 0.85f}; // behind white captions
+constexpr engine::Color kStartFill{0.03f, 0.22f, 0.07f, 1.0f};   // the one control to find
+constexpr engine::Color kLightFill{0.78f, 0.72f, 0.55f, 1.0f};   // behind black captions
+constexpr engine::Color kIconFill{0.25f, 0.28f, 0.3f, 0.8f};     // icons, arrows, tracks
+
+bool IsPlainWhite(const engine::Image& image) {
+    const engine::Color& c = image.color;
+    return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f &&
+           !(image.sprite.name.size() == 7 && image.sprite.name[0] == '#');
 }
 
-// Space: the on-screen shot button that is showing and can be pressed.
-void PressShotButton(scenes::GameScene& g) {
-    for (engine::Button* b : {g.hud.lieButton, g.hud.playButton, g.hud.nextButton})
-        if (b && b->gameObject().activeInHierarchy() && b->IsInteractable()) {
+// Gives every image that would be drawn as a plain white box a fill that lets its own
+// caption (the first text under it) read. Images already coloured are left alone.
+void PaintPlainImages(engine::GameObject* canvas, const engine::Button* start) {
+    for (engine::Image* image : canvas->GetComponentsInChildren<engine::Image>(true)) {
+        if (!IsPlainWhite(*image)) continue;
+        const engine::Text* caption = image->gameObject().GetComponentInChildren<engine::Text>(true);
+        if (start && &image->gameObject() == &start->gameObject())
+            image->color = kStartFill;
+        else if (!caption)
+            image->color = kIconFill;
+        else if (caption->color.r + caption->color.g + caption->color.b < 1.5f)
+            image->color = kLightFill;
+        else
+            image->color = kDarkFill;
+    }
+}
+
+bool Showing(const engine::Button* b) {
+    return b && b->gameObject().activeInHierarchy() && b->IsInteractable();
+}
+
+bool PressFirstShowing(std::initializer_list<engine::Button*> buttons) {
+    for (engine::Button* b : buttons)
+        if (Showing(b)) {
             b->onClick.Invoke();
-            return;
+            return true;
         }
+    return false;
 }
 
 } // namespace
+
+WindowedGame BuildWindowedGame(engine::Scene& scene, scenes::FlowServices services) {
+    WindowedGame g;
+    g.game = scenes::BuildGame(scene);
+    g.flow = scenes::BuildFlow(scene, g.game, services);
+    scenes::AddTableVisuals(scene, g.game);
+    g.game.view.viewCamera->backgroundColor = kRoom;
+    PaintPlainImages(g.game.hud.canvasObject, g.flow.startButton);
+    return g;
+}
+
+bool PressShortcut(WindowedGame& g, platform::Shortcut key) {
+    const scenes::HudScene& h = g.game.hud;
+    const scenes::FlowScene& f = g.flow;
+    if (key == platform::Shortcut::Space)
+        return PressFirstShowing({f.startButton, h.lieButton, h.playButton, h.nextButton});
+    // The result panel's Home first: at a game's end the input panel may still show.
+    return PressFirstShowing({f.resultHomeButton, f.gameHomeButton, f.quitButton});
+}
 
 std::string WindowUsageText() {
     return "window options:\n"
            "  --screenshot FILE  write a PNG of the last frame (with --frames) before quitting\n"
            "  --view home|aim    start at the home view (default) or in a game, behind the cue ball\n"
            "  --size WxH         window size in screen coordinates (default 1280x720)\n"
-           "keys: Space starts a game, then presses Lie / Play / Next; Escape quits\n";
+           "keys: Space presses Start / Lie / Play / Next; Escape goes home from a game, quits at home\n";
 }
 
 WindowSplit SplitWindowOptions(const std::vector<std::string>& args) {
@@ -100,8 +151,13 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
         err << "larkspire: --screenshot needs --frames N to know which frame to keep\n";
         return 2;
     }
-    platform::GlfwWindow win;
+    const auto folder = platform::ResolveDataFolder(options.saveDir);
     std::string why;
+    if (!platform::EnsureFolder(folder, why)) {
+        err << "larkspire: " << why << "\n";
+        return 1;
+    }
+    platform::GlfwWindow win;
     platform::WindowConfig config;
     config.width = window.width;
     config.height = window.height;
@@ -116,24 +172,27 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     }
     renderer.InstallTextMeasure();
 
+    // Declared before the scene, which uses them until it is gone. The quit callback is
+    // bound once the scene exists.
+    platform::DesktopSaveStore store(folder);
+    platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
+    platform::HeadlessDialogs dialogs; // no in-game alert yet: the rating request waits unanswered
+    std::function<void()> quit;
+    platform::DesktopOsServices os([&quit] {
+        if (quit) quit();
+    });
     engine::Scene scene;
+    quit = platform::QuitScene(scene);
     if (options.seed) scene.random().Seed(*options.seed);
-    scenes::GameScene game = scenes::BuildGame(scene);
-    scenes::AddTableVisuals(scene, game);
-    game.view.viewCamera->backgroundColor = kRoom;
+    WindowedGame g = BuildWindowedGame(scene, {store, services, dialogs, os});
+    scenes::GameScene& game = g.game;
 
     win.Attach(scene);
-    win.onShortcut = [&](platform::Shortcut s) {
-        if (s == platform::Shortcut::Escape) {
-            win.RequestClose();
-        } else if (game.view.aimView->m_CurrentObjectLockMode == Snooker::ObjectLockMode::Null) {
-            StartGame(game, true);
-        } else {
-            PressShotButton(game);
-        }
-    };
-    scene.AddPhaseHook(engine::FramePhase::Render,
-                       [&] { renderer.Render(scene, win.framebufferWidth(), win.framebufferHeight()); });
+    win.onShortcut = [&](platform::Shortcut s) { PressShortcut(g, s); };
+    bool drawing = false; // not while --view aim runs the flight ahead
+    scene.AddPhaseHook(engine::FramePhase::Render, [&] {
+        if (drawing) renderer.Render(scene, win.framebufferWidth(), win.framebufferHeight());
+    });
 
     auto fitToWindow = [&] {
         const int w = win.framebufferWidth(), h = win.framebufferHeight();
@@ -142,13 +201,23 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
         engine::Canvas::SetScreenSize(scene, {static_cast<float>(w), static_cast<float>(h)});
     };
     fitToWindow();
-    scene.Start();
-    // The home screen's preview attempt: a ball placed, the camera at home over the table.
-    game.player->MaximumBallCount = 20;
-    game.player->InitialSpawnBall();
-    if (window.view == WindowOptions::View::Aim) StartGame(game, false);
+    scene.Start(); // the home screen, its preview on the table
+    if (window.view == WindowOptions::View::Aim) {
+        // Start pressed, then the flight and the start routine run in fixed steps, so the
+        // first drawn frame is already behind the cue ball however fast the window draws.
+        g.flow.startButton->onClick.Invoke();
+        constexpr float kStep = 1.0f / 60.0f;
+        const float limit = Snooker::GameController::kStartDelay + scenes::ViewData::kFlightSeconds + 1.0f;
+        for (float t = 0.0f; t < limit && !scene.quitRequested(); t += kStep) {
+            scene.Frame(kStep);
+            if (game.player->enabled() &&
+                game.view.aimView->m_CurrentObjectLockMode == Snooker::ObjectLockMode::LockOnWhite)
+                break;
+        }
+    }
+    drawing = true;
     out << "Larkspire: " << win.framebufferWidth() << " x " << win.framebufferHeight()
-        << " window; Space starts a game, Escape quits\n";
+        << " window; click Start (or Space) to play, Escape goes home or quits\n";
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -178,8 +247,13 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
         }
         win.SwapBuffers();
     }
+    // The quit notification saves the settings; a refused write was logged, one more try.
     scene.Quit();
     win.Detach();
+    if (!store.Flush()) {
+        err << "larkspire: the settings could not be written to " << store.FilePath().string() << "\n";
+        if (status == 0) status = 1;
+    }
     return status;
 }
 

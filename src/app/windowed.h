@@ -5,8 +5,15 @@
 //   app::ParseResult parsed = app::ParseOptions(split.rest);
 //   return app::RunWindowed(parsed.options, split.window, std::cout, std::cerr);
 //
-// Keys: Space starts a game from the home view, then presses whichever of Lie, Play
-// and Next is showing; Escape quits.
+// The window shows the game a player gets: the home screen with its selectors, a click
+// on Start flies to the table, Lie / Play / Next are clicked. Keys are shortcuts for the
+// buttons only: Space presses whichever of Start, Lie, Play and Next is showing; Escape
+// presses Home during a game and Quit at home. Quitting saves the settings.
+//
+// Tests build the same game with their own services:
+//   app::WindowedGame g = app::BuildWindowedGame(scene, {store, services, dialogs, os});
+//   scene.Start();
+//   app::PressShortcut(g, platform::Shortcut::Space);   // Start
 #pragma once
 
 #include <optional>
@@ -15,6 +22,10 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/scene.h"
+#include "platform/glfw_window.h"
+#include "scene/flow_data.h"
+#include "scene/hud_data.h"
 
 namespace app {
 
@@ -31,6 +42,20 @@ struct WindowSplit {
     std::vector<std::string> rest; // everything else, for ParseOptions
     std::string error;             // empty when the window's flags were good
 };
+
+struct WindowedGame {
+    scenes::GameScene game;
+    scenes::FlowScene flow;
+};
+
+// BuildGame, the home screen and its controller (BuildFlow), the table's visuals, and
+// colours for the controls that have no art yet. Call before scene.Start(); the
+// services must outlive the scene.
+WindowedGame BuildWindowedGame(engine::Scene& scene, scenes::FlowServices services);
+
+// Presses the on-screen button the key stands for, as a click would. False when no
+// such button is showing and can be pressed (during a flight, say).
+bool PressShortcut(WindowedGame& g, platform::Shortcut key);
 
 WindowSplit SplitWindowOptions(const std::vector<std::string>& args);
 std::string WindowUsageText();
