@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/game_services.h"
 #include "platform/glfw_window.h"
+#include "platform/openal_audio.h"
 #include "platform/os_services.h"
 #include "platform/paths.h"
 #include "render/capture.h"
@@ -182,6 +183,8 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
         if (quit) quit();
     });
     engine::Scene scene;
+    // Declared after the scene so that it goes first and detaches from it.
+    platform::OpenAlAudio audio;
     quit = platform::QuitScene(scene);
     if (options.seed) scene.random().Seed(*options.seed);
     WindowedGame g = BuildWindowedGame(scene, {store, services, dialogs, os});
@@ -202,6 +205,8 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     };
     fitToWindow();
     scene.Start(); // the home screen, its preview on the table
+    // Sound: the clips are synthesized by name; without a device the game plays silently.
+    if (audio.Open()) audio.Attach(scene);
     if (window.view == WindowOptions::View::Aim) {
         // Start pressed, then the flight and the start routine run in fixed steps, so the
         // first drawn frame is already behind the cue ball however fast the window draws.
