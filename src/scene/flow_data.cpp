@@ -1,6 +1,8 @@
 // The game flow's scene data and assembly (see flow_data.h).
 #include "scene/flow_data.h"
 
+#include "scene/ui_place.h"
+
 #include <cassert>
 #include <string>
 
@@ -14,19 +16,10 @@ using engine::Vector2;
 
 namespace {
 
-engine::RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* rt = o->GetComponent<engine::RectTransform>();
-    if (!rt) rt = o->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return rt;
-}
-
 engine::Text* MakeLabel(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 position,
                         const std::string& text = {}) {
     GameObject* o = scene.CreateObject(name, parent);
-    Place(o, {0.5f, 0.5f}, position, {400.0f, 80.0f});
+    PlaceRect(o, {0.5f, 0.5f}, position, {400.0f, 80.0f});
     auto* t = o->AddComponent<engine::Text>();
     t->text = text;
     t->fontSize = 40.0f;
@@ -38,7 +31,7 @@ engine::Text* MakeLabel(engine::Scene& scene, GameObject* parent, const std::str
 engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 anchor,
                            Vector2 position, Vector2 size = {260.0f, 100.0f}) {
     GameObject* o = scene.CreateObject(name, parent);
-    Place(o, anchor, position, size);
+    PlaceRect(o, anchor, position, size);
     o->AddComponent<engine::Image>()->sprite = engine::Sprite{name, {}};
     MakeLabel(scene, o, "Label", {}, name)->rectTransform()->sizeDelta = size;
     return o->AddComponent<engine::Button>();
@@ -108,17 +101,17 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     f.home = MakePanel(scene, canvas, "HomePanel");
     GameObject* home = f.home.object;
     f.ballPosition = MakeSelector(scene, home, BallPositionSelector());
-    Place(f.ballPosition.window, {0.5f, 0.5f}, {-520.0f, 120.0f}, {360.0f, 110.0f});
+    PlaceRect(f.ballPosition.window, {0.5f, 0.5f}, {-520.0f, 120.0f}, {360.0f, 110.0f});
     f.ratingModeSwitch = MakeSwitch(scene, home, "RatingModeSwitch");
-    Place(f.ratingModeSwitch.object, {0.5f, 0.5f}, {0.0f, 120.0f}, {400.0f, 110.0f});
+    PlaceRect(f.ratingModeSwitch.object, {0.5f, 0.5f}, {0.0f, 120.0f}, {400.0f, 110.0f});
     f.ballType = MakeSelector(scene, f.ratingModeSwitch.first, BallTypeSelector());
     MakeLabel(scene, f.ratingModeSwitch.second, "RatingBallType", {}, D::kRatingBallTypeText);
     f.ratingNumberSwitch = MakeSwitch(scene, home, "RatingNumberSwitch");
-    Place(f.ratingNumberSwitch.object, {0.5f, 0.5f}, {520.0f, 120.0f}, {400.0f, 110.0f});
+    PlaceRect(f.ratingNumberSwitch.object, {0.5f, 0.5f}, {520.0f, 120.0f}, {400.0f, 110.0f});
     f.maxBalls = MakeSelector(scene, f.ratingNumberSwitch.first, MaxBallSelector());
     MakeLabel(scene, f.ratingNumberSwitch.second, "RatingLength", {}, D::kRatingLengthText);
     f.mode = MakeSelector(scene, home, ModeSelector());
-    Place(f.mode.window, {0.5f, 0.5f}, {0.0f, -100.0f}, {300.0f, 110.0f});
+    PlaceRect(f.mode.window, {0.5f, 0.5f}, {0.0f, -100.0f}, {300.0f, 110.0f});
     StartOn(f.mode, D::kStartModePivot);
     f.goodPercentage = MakeLabel(scene, home, "GoodPercentage", {0.0f, 300.0f}, "0%");
     f.startButton = MakeButton(scene, home, "Start", {0.5f, 0.0f}, {0.0f, 140.0f}, {360.0f, 120.0f});

@@ -1,6 +1,8 @@
 // The HUD's layout and the assembly of the playable game scene; see hud_data.h.
 #include "scene/hud_data.h"
 
+#include "scene/ui_place.h"
+
 #include <string>
 
 #include "engine/audio.h"
@@ -25,20 +27,11 @@ constexpr Vector2 kTopRight{1.0f, 1.0f};
 constexpr Vector2 kBottomRight{1.0f, 0.0f};
 constexpr Vector2 kCentre{0.5f, 0.5f};
 
-engine::RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* rt = o->GetComponent<engine::RectTransform>();
-    if (!rt) rt = o->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return rt;
-}
-
 // A label never catches the pointer: only controls should gate touch aiming.
 engine::Text* MakeLabel(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 anchor,
                         Vector2 position, float fontSize = 36.0f, const std::string& text = {}) {
     GameObject* o = scene.CreateObject(name, parent);
-    Place(o, anchor, position, {320.0f, 56.0f});
+    PlaceRect(o, anchor, position, {320.0f, 56.0f});
     auto* label = o->AddComponent<engine::Text>();
     label->raycastTarget = false;
     label->fontSize = fontSize;
@@ -51,7 +44,7 @@ engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::
                            const std::string& caption, Vector2 anchor, Vector2 position,
                            Vector2 size = {260.0f, 110.0f}) {
     GameObject* o = scene.CreateObject(name, parent);
-    Place(o, anchor, position, size);
+    PlaceRect(o, anchor, position, size);
     auto* image = o->AddComponent<engine::Image>();
     image->sprite = {"button_" + name, {}};
     auto* button = o->AddComponent<engine::Button>();
@@ -78,7 +71,7 @@ HudScene BuildHud(engine::Scene& scene) {
     GameObject* stat = h.statPanel.object;
     h.statToggle =
         MakeToggle(scene, stat, "StatToggle", {"stat_open", {}}, {"stat_closed", {}}, true, 420.0f);
-    Place(h.statToggle.object, kTopLeft, {80.0f, -80.0f}, {120.0f, 120.0f});
+    PlaceRect(h.statToggle.object, kTopLeft, {80.0f, -80.0f}, {120.0f, 120.0f});
     h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {340.0f, -60.0f});
     h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {660.0f, -60.0f});
     h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {340.0f, -120.0f});
@@ -94,7 +87,7 @@ HudScene BuildHud(engine::Scene& scene) {
     h.cameraPanel = MakePanel(scene, root, "CameraPanel");
     h.cameraToggle = MakeToggle(scene, h.cameraPanel.object, "CameraToggle", {"camera_open", {}},
                                 {"camera_closed", {}}, false);
-    Place(h.cameraToggle.object, kTopRight, {-80.0f, -220.0f}, {120.0f, 120.0f});
+    PlaceRect(h.cameraToggle.object, kTopRight, {-80.0f, -220.0f}, {120.0f, 120.0f});
 
     // ---- Input: Lie, Play and Next take turns in one place; Cheat above them ----
     h.inputPanel = MakePanel(scene, root, "InputPanel");
@@ -112,12 +105,12 @@ HudScene BuildHud(engine::Scene& scene) {
     h.aimStyleButton = MakeButton(scene, root, "AimStyle", {}, kTopRight, {-80.0f, -80.0f}, {120.0f, 120.0f});
     h.aimStyleButton->gameObject().SetActive(false);
     h.muteToggle = MakeToggle(scene, root, "Mute", {"sound_on", {}}, {"sound_off", {}}, true, 0.0f);
-    Place(h.muteToggle.object, kTopRight, {-220.0f, -80.0f}, {120.0f, 120.0f});
+    PlaceRect(h.muteToggle.object, kTopRight, {-220.0f, -80.0f}, {120.0f, 120.0f});
     h.muteToggle.object->SetActive(false);
     // A marker only: it must not catch the pointer, or it would gate nothing useful
     // and hide the Next button's presses behind it.
     h.lockImage = scene.CreateObject("LockImage", root);
-    Place(h.lockImage, kBottomRight, {-180.0f, 260.0f}, {90.0f, 90.0f});
+    PlaceRect(h.lockImage, kBottomRight, {-180.0f, 260.0f}, {90.0f, 90.0f});
     auto* lock = h.lockImage->AddComponent<engine::Image>();
     lock->sprite = {"lock", {}};
     lock->raycastTarget = false;
@@ -132,17 +125,17 @@ HudScene BuildHud(engine::Scene& scene) {
     h.averagePercentageText = MakeLabel(scene, result, "AverageBallPercentage", kCentre, {200.0f, 10.0f});
     h.goodPercentageText = MakeLabel(scene, result, "GoodPercentage", kCentre, {200.0f, -60.0f});
     h.ratingLine = scene.CreateObject("RatingLine", result);
-    Place(h.ratingLine, kCentre, {0.0f, -140.0f}, {640.0f, 60.0f});
+    PlaceRect(h.ratingLine, kCentre, {0.0f, -140.0f}, {640.0f, 60.0f});
     MakeLabel(scene, h.ratingLine, "RatingCaption", kCentre, {-160.0f, 0.0f}, 36.0f, "Rating");
     h.ratingValueText = MakeLabel(scene, h.ratingLine, "RatingValue", kCentre, {160.0f, 0.0f});
 
     // ---- Pop-ups, over the table ----
     h.popPercentage = MakePopup(scene, root, "PopPercentage", HudData::kPopPercentageDelay);
-    Place(h.popPercentage.object, kCentre, {0.0f, 260.0f}, {260.0f, 80.0f});
+    PlaceRect(h.popPercentage.object, kCentre, {0.0f, 260.0f}, {260.0f, 80.0f});
     h.popAimAngle = MakePopup(scene, root, "PopAimAngle", HudData::kPopAimAngleDelay);
-    Place(h.popAimAngle.object, kCentre, {-300.0f, 200.0f}, {260.0f, 80.0f});
+    PlaceRect(h.popAimAngle.object, kCentre, {-300.0f, 200.0f}, {260.0f, 80.0f});
     h.popPotAngle = MakePopup(scene, root, "PopPotAngle", HudData::kPopPotAngleDelay);
-    Place(h.popPotAngle.object, kCentre, {300.0f, 200.0f}, {260.0f, 80.0f});
+    PlaceRect(h.popPotAngle.object, kCentre, {300.0f, 200.0f}, {260.0f, 80.0f});
 
     // ---- The ghost ball: a see-through ball on the cloth where the cue ball will touch ----
     h.ghostBall = scene.CreateObject("GhostBall");

@@ -1,6 +1,8 @@
 // The rating component's scene data and builder; see rating_data.h.
 #include "scene/rating_data.h"
 
+#include "scene/ui_place.h"
+
 #include <string>
 #include <utility>
 
@@ -18,19 +20,10 @@ constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr Vector2 kTopRight{1.0f, 1.0f};
 constexpr Vector2 kTop{0.5f, 1.0f};
 
-engine::RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* rt = o->GetComponent<engine::RectTransform>();
-    if (!rt) rt = o->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return rt;
-}
-
 engine::Text* MakeText(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 anchor,
                        Vector2 position, Vector2 size, float fontSize, const std::string& text) {
     GameObject* o = scene.CreateObject(name, parent);
-    Place(o, anchor, position, size);
+    PlaceRect(o, anchor, position, size);
     auto* label = o->AddComponent<engine::Text>();
     label->raycastTarget = false; // the button under it takes the touch
     label->fontSize = fontSize;
@@ -44,7 +37,7 @@ engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::
                            const std::string& caption, Vector2 anchor, Vector2 position,
                            Vector2 size = {300.0f, 110.0f}) {
     GameObject* o = scene.CreateObject(name, parent);
-    Place(o, anchor, position, size);
+    PlaceRect(o, anchor, position, size);
     o->AddComponent<engine::Image>()->sprite = {"button_" + name, {}};
     auto* button = o->AddComponent<engine::Button>();
     if (!caption.empty()) {
@@ -84,7 +77,7 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
     // The window, back to front: the two background layers, the graphs, the no-data
     // panel over them (it opens on top of the graph last shown), the selector.
     GameObject* window = scene.CreateObject("RatingWindow", canvas);
-    auto* windowRect = Place(window, {0.0f, 0.0f}, {}, {});
+    auto* windowRect = PlaceRect(window, {0.0f, 0.0f}, {}, {});
     windowRect->anchorMax = {1.0f, 1.0f};
     r.background = HiddenPanel(scene, window, "RatingBackground");
     r.background.object->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.6f};
@@ -116,7 +109,7 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
     r.scrollPanel = HiddenPanel(scene, window, "RatingScrollPanel");
     SelectorData selector = RatingWindowSelector();
     r.selector = MakeSelector(scene, r.scrollPanel.object, selector);
-    Place(r.selector.window, kTop, {0.0f, -110.0f}, selector.cellSize);
+    PlaceRect(r.selector.window, kTop, {0.0f, -110.0f}, selector.cellSize);
     r.closeButton = MakeButton(scene, r.scrollPanel.object, "CloseRating", "Close", kTopRight,
                                {-200.0f, -110.0f}, {220.0f, 100.0f});
 
