@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "render/capture.h"
 #include "render/gl_renderer.h"
+#include "scene/dialog_data.h"
 #include "scene/hud_data.h"
 #include "scene/rating_data.h"
 #include "scene/table_visuals.h"
@@ -82,6 +83,7 @@ WindowedGame BuildWindowedGame(engine::Scene& scene, scenes::FlowServices servic
     WindowedGame g;
     g.game = scenes::BuildGame(scene);
     g.flow = scenes::BuildFlow(scene, g.game, services);
+    g.tutorial = scenes::BuildTutorial(scene, g.game, g.flow); // shown on the first start
     scenes::AddTableVisuals(scene, g.game);
     g.game.view.viewCamera->backgroundColor = kRoom;
     PaintPlainImages(g.game.hud.canvasObject, g.flow.startButton);
@@ -177,7 +179,6 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     // bound once the scene exists.
     platform::DesktopSaveStore store(folder);
     platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
-    platform::HeadlessDialogs dialogs; // no in-game alert yet: the rating request waits unanswered
     std::function<void()> quit;
     platform::DesktopOsServices os([&quit] {
         if (quit) quit();
@@ -187,11 +188,26 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     platform::OpenAlAudio audio;
     quit = platform::QuitScene(scene);
     if (options.seed) scene.random().Seed(*options.seed);
-    WindowedGame g = BuildWindowedGame(scene, {store, services, dialogs, os});
+    // The in-game alert (the store-rating request) and the leaderboard screen, above the HUD.
+    scenes::AlertScene alert = scenes::BuildAlert(scene);
+    scenes::LeaderboardScene board = scenes::BuildLeaderboard(scene, services);
+    WindowedGame g = BuildWindowedGame(scene, {store, services, *alert.dialogs, os});
     scenes::GameScene& game = g.game;
 
     win.Attach(scene);
-    win.onShortcut = [&](platform::Shortcut s) { PressShortcut(g, s); };
+    // An open alert or leaderboard takes the keys first: Space is the first button (or
+    // closes the board), Escape the second; the game's buttons lie behind them.
+    win.onShortcut = [&](platform::Shortcut s) {
+        if (alert.dialogs->IsOpen()) {
+            alert.dialogs->Press(s == platform::Shortcut::Space ? 0 : 1);
+            return;
+        }
+        if (board.screen->IsOpen()) {
+            board.screen->Close();
+            return;
+        }
+        PressShortcut(g, s);
+    };
     bool drawing = false; // not while --view aim runs the flight ahead
     scene.AddPhaseHook(engine::FramePhase::Render, [&] {
         if (drawing) renderer.Render(scene, win.framebufferWidth(), win.framebufferHeight());

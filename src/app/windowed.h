@@ -25,6 +25,7 @@
 #include "engine/scene.h"
 #include "platform/glfw_window.h"
 #include "scene/flow_data.h"
+#include "scene/tutorial_data.h"
 #include "scene/hud_data.h"
 
 namespace app {
@@ -46,9 +47,10 @@ struct WindowSplit {
 struct WindowedGame {
     scenes::GameScene game;
     scenes::FlowScene flow;
+    scenes::TutorialScene tutorial;
 };
 
-// BuildGame, the home screen and its controller (BuildFlow), the table's visuals, and
+// BuildGame, the home screen and its controller (BuildFlow), the tutorial, the table's visuals, and
 // colours for the controls that have no art yet. Call before scene.Start(); the
 // services must outlive the scene.
 WindowedGame BuildWindowedGame(engine::Scene& scene, scenes::FlowServices services);
