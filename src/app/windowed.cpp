@@ -10,6 +10,7 @@
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/desktop_notifications.h"
 #include "platform/desktop_save_store.h"
 #include "platform/dialogs.h"
 #include "platform/game_services.h"
@@ -183,6 +184,7 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     platform::DesktopOsServices os([&quit] {
         if (quit) quit();
     });
+    platform::DesktopNotifications notes; // the reminder; shown only with consent
     engine::Scene scene;
     // Declared after the scene so that it goes first and detaches from it.
     platform::OpenAlAudio audio;
@@ -192,6 +194,8 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     scenes::AlertScene alert = scenes::BuildAlert(scene);
     scenes::LeaderboardScene board = scenes::BuildLeaderboard(scene, services);
     WindowedGame g = BuildWindowedGame(scene, {store, services, *alert.dialogs, os});
+    scenes::BuildNotification(scene, notes);
+    scene.AddPhaseHook(engine::FramePhase::PlatformInput, [&] { notes.Update(scene.time().unscaledDeltaTime); });
     scenes::GameScene& game = g.game;
 
     win.Attach(scene);
