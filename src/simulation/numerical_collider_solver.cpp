@@ -28,10 +28,39 @@ namespace Veltrane::Snooker::Physic {
 using engine::Vector2;
 
 namespace {
+
 // The two fixed texts of an impossible contact. The trailing spaces are part of them.
 constexpr const char* kNotColliding = "NumericalColliderSolver Ball Ball Collision not Colliding ";
 constexpr const char* kZeroRelativeVelocity =
     "NumericalColliderSolver Relative Velocity = 0 should never Happen ";
+
+// The rewind shared by ball–ball and ball–jaw contacts: a point at p moving at v
+// relative to a fixed centre, found within R of it. On the path p + v·τ the miss
+// distance from the centre is h, so they were R apart c = √(R² − h²) before the closest
+// approach, and p lies a = √(d² − h²) past it (approaching: before it, hence −a).
+// t = (c + e) ÷ |v| is how long ago the contact began. Logs the fixed text and returns
+// false when the point is not within R or does not move relative to the centre. The
+// square roots cannot go negative: h ≤ d ≤ R holds in floats too, sqrt and × being
+// monotonic.
+bool RewindTime(Vector2 p, Vector2 v, Vector2 centre, float R, float& t) {
+    const Vector2 D = centre - p;
+    const float d = D.Magnitude();
+    if (d > R) {
+        engine::Debug::LogError(kNotColliding);
+        return false;
+    }
+    const float speed = v.Magnitude();
+    if (speed <= 0.0f) {
+        engine::Debug::LogError(kZeroRelativeVelocity);
+        return false;
+    }
+    const float h = SnookerMath::MinimumDistancePointLine(p, v, centre);
+    const float a = std::sqrt(d * d - h * h);
+    const float c = std::sqrt(R * R - h * h);
+    const float e = Vector2::Dot(v, D) < 0.0f ? a : -a;
+    t = (c + e) / speed;
+    return true;
+}
 
 // The coarse scan of the mouth: 1 + 2 + ... + 512 = 1023 trials at most.
 constexpr int kFinestScanLevel = 512;
@@ -479,35 +508,15 @@ void NumericalColliderSolver::CheckCylindricalCollider(Ball* b, bool& Collide) {
 // Before: the balls overlap (centres at most rA + rB apart) after this step's move.
 // After: both are where they would be had they met at distance R and exchanged the
 // normal components of their velocities there, for the rest of the step; both flagged.
-//
-// Rewind time: on the relative path pA + V·τ the miss distance from pB is h, so the
-// centres are R apart at c = √(R² − h²) before the closest approach, and the present
-// position is a = √(d² − h²) past it (approaching: before it, hence −a). The two
-// square roots cannot go negative: h ≤ d ≤ R holds in floats too, sqrt and × being
-// monotonic.
+// The rewind (RewindTime) runs on the relative path pA + V·τ.
 void NumericalColliderSolver::UpdateBallBallCollisionStat(Ball* Ball1, Ball* Ball2) {
     const Vector2 pA = Ball1->Ballstat.Position, pB = Ball2->Ballstat.Position;
     const Vector2 vA = Ball1->Ballstat.Velocity, vB = Ball2->Ballstat.Velocity;
 
-    const Vector2 D = pB - pA;
-    const float d = D.Magnitude();
-    const float R = Ball1->Radius() + Ball2->Radius();
-    if (d > R) {
-        engine::Debug::LogError(kNotColliding);
-        return;
-    }
+    // Overlapping balls that move alike have no moment of first contact.
     const Vector2 V = vA - vB;
-    const float speed = V.Magnitude();
-    if (speed <= 0.0f) {
-        // Overlapping balls that move alike have no moment of first contact.
-        engine::Debug::LogError(kZeroRelativeVelocity);
-        return;
-    }
-    const float h = SnookerMath::MinimumDistancePointLine(pA, V, pB);
-    const float a = std::sqrt(d * d - h * h);
-    const float c = std::sqrt(R * R - h * h);
-    const float e = Vector2::Dot(V, D) < 0.0f ? a : -a;
-    const float t = (c + e) / speed;
+    float t = 0.0f;
+    if (!RewindTime(pA, V, pB, Ball1->Radius() + Ball2->Radius(), t)) return;
 
     const Vector2 qA = pA - vA * t;
     const Vector2 qB = pB - vB * t;
@@ -559,24 +568,9 @@ void NumericalColliderSolver::UpdateBallCylinderCollisionStat(Ball* Ball1,
     const Vector2 v = Ball1->Ballstat.Velocity;
     const Vector2 C = CylinderCollider->CircleCenter();
 
-    const Vector2 D = C - p;
-    const float d = D.Magnitude();
-    const float R = Ball1->Radius() + CylinderCollider->Radius();
-    if (d > R) {
-        engine::Debug::LogError(kNotColliding);
-        return;
-    }
-    const float speed = v.Magnitude();
-    if (speed <= 0.0f) {
-        // A ball at rest on a jaw has no moment of first contact.
-        engine::Debug::LogError(kZeroRelativeVelocity);
-        return;
-    }
-    const float h = SnookerMath::MinimumDistancePointLine(p, v, C);
-    const float a = std::sqrt(d * d - h * h);
-    const float c = std::sqrt(R * R - h * h);
-    const float e = Vector2::Dot(v, D) < 0.0f ? a : -a;
-    const float t = (c + e) / speed;
+    // A ball at rest on a jaw has no moment of first contact.
+    float t = 0.0f;
+    if (!RewindTime(p, v, C, Ball1->Radius() + CylinderCollider->Radius(), t)) return;
 
     const Vector2 q = p - v * t;
     // The jaw's tangent at the contact: the line from q to C turned a quarter turn.
