@@ -2,6 +2,8 @@
 // opens the window and draws each frame; see windowed.h.
 #include "app/windowed.h"
 
+#include "app/game_session.h"
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -176,70 +178,34 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     }
     renderer.InstallTextMeasure();
 
-    // Declared before the scene, which uses them until it is gone. The quit callback is
-    // bound once the scene exists.
+    // The backends outlive the session, which uses them until it is gone. The quit
+    // callback is bound once the session exists.
     platform::DesktopSaveStore store(folder);
     platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
     std::function<void()> quit;
     platform::DesktopOsServices os([&quit] {
         if (quit) quit();
     });
-    platform::DesktopNotifications notes; // the reminder; shown only with consent
-    engine::Scene scene;
-    // Declared after the scene so that it goes first and detaches from it.
+    platform::DesktopNotifications notes;
+    GameSession session(options, {store, services, os, notes});
+    // Declared after the session so that it goes first and detaches from the scene.
     platform::OpenAlAudio audio;
+    engine::Scene& scene = session.scene();
     quit = platform::QuitScene(scene);
-    if (options.seed) scene.random().Seed(*options.seed);
-    // The in-game alert (the store-rating request) and the leaderboard screen, above the HUD.
-    scenes::AlertScene alert = scenes::BuildAlert(scene);
-    scenes::LeaderboardScene board = scenes::BuildLeaderboard(scene, services);
-    WindowedGame g = BuildWindowedGame(scene, {store, services, *alert.dialogs, os});
-    scenes::BuildNotification(scene, notes);
     scene.AddPhaseHook(engine::FramePhase::PlatformInput, [&] { notes.Update(scene.time().unscaledDeltaTime); });
-    scenes::GameScene& game = g.game;
 
-    win.Attach(scene);
-    // An open alert or leaderboard takes the keys first: Space is the first button (or
-    // closes the board), Escape the second; the game's buttons lie behind them.
-    win.onShortcut = [&](platform::Shortcut s) {
-        if (alert.dialogs->IsOpen()) {
-            alert.dialogs->Press(s == platform::Shortcut::Space ? 0 : 1);
-            return;
-        }
-        if (board.screen->IsOpen()) {
-            board.screen->Close();
-            return;
-        }
-        PressShortcut(g, s);
-    };
+    win.Attach(scene, session.pointers());
+    win.onShortcut = [&](platform::Shortcut s) { session.Shortcut(s); };
     bool drawing = false; // not while --view aim runs the flight ahead
     scene.AddPhaseHook(engine::FramePhase::Render, [&] {
         if (drawing) renderer.Render(scene, win.framebufferWidth(), win.framebufferHeight());
     });
 
-    auto fitToWindow = [&] {
-        const int w = win.framebufferWidth(), h = win.framebufferHeight();
-        if (w <= 0 || h <= 0) return; // iconified
-        game.view.viewCamera->SetPixelSize(w, h);
-        engine::Canvas::SetScreenSize(scene, {static_cast<float>(w), static_cast<float>(h)});
-    };
-    fitToWindow();
-    scene.Start(); // the home screen, its preview on the table
+    session.Fit(win.framebufferWidth(), win.framebufferHeight());
+    session.Start(); // the home screen, its preview on the table
     // Sound: the clips are synthesized by name; without a device the game plays silently.
     if (audio.Open()) audio.Attach(scene);
-    if (window.view == WindowOptions::View::Aim) {
-        // Start pressed, then the flight and the start routine run in fixed steps, so the
-        // first drawn frame is already behind the cue ball however fast the window draws.
-        g.flow.startButton->onClick.Invoke();
-        constexpr float kStep = 1.0f / 60.0f;
-        const float limit = Snooker::GameController::kStartDelay + scenes::ViewData::kFlightSeconds + 1.0f;
-        for (float t = 0.0f; t < limit && !scene.quitRequested(); t += kStep) {
-            scene.Frame(kStep);
-            if (game.player->enabled() &&
-                game.view.aimView->m_CurrentObjectLockMode == Snooker::ObjectLockMode::LockOnWhite)
-                break;
-        }
-    }
+    if (window.view == WindowOptions::View::Aim) session.FlyToAim();
     drawing = true;
     out << "Larkspire: " << win.framebufferWidth() << " x " << win.framebufferHeight()
         << " window; click Start (or Space) to play, Escape goes home or quits\n";
@@ -248,13 +214,13 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     auto last = Clock::now();
     long frame = 0;
     int status = 0;
-    while (!win.closeRequested() && !scene.quitRequested()) {
+    while (!win.closeRequested() && !session.quitRequested()) {
         win.PollEvents();
-        fitToWindow();
+        session.Fit(win.framebufferWidth(), win.framebufferHeight());
         const auto now = Clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        scene.Frame(dt);
+        session.Frame(dt);
         ++frame;
         if (options.frames && frame >= *options.frames) {
             if (window.screenshot) {
@@ -273,7 +239,7 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
         win.SwapBuffers();
     }
     // The quit notification saves the settings; a refused write was logged, one more try.
-    scene.Quit();
+    session.Quit();
     win.Detach();
     if (!store.Flush()) {
         err << "larkspire: the settings could not be written to " << store.FilePath().string() << "\n";

@@ -71,17 +71,18 @@ bool GlfwWindow::Open(const WindowConfig& config, std::string& why) {
     return true;
 }
 
-void GlfwWindow::Attach(engine::Scene& scene) {
+void GlfwWindow::Attach(engine::Scene& scene, PointerFeed& pointers) {
     Detach();
     m_Scene = &scene;
-    m_HookToken = scene.AddPhaseHook(engine::FramePhase::PlatformInput, [this] { Deliver(); });
+    m_Pointers = &pointers;
 }
 
 void GlfwWindow::Detach() {
-    if (m_Scene && m_HookToken >= 0) m_Scene->RemovePhaseHook(m_HookToken);
+    // A press still held would stay down in the feed after the window lets go of it.
+    if (m_Pointers && m_Pressed) m_Pointers->UpAll();
     m_Scene = nullptr;
-    m_HookToken = -1;
-    m_Pending.clear();
+    m_Pointers = nullptr;
+    m_Pressed = false;
 }
 
 void GlfwWindow::PollEvents() {
@@ -110,69 +111,44 @@ engine::Vector2 GlfwWindow::ToScreen(double x, double y) const {
     return {static_cast<float>(x) * sx, static_cast<float>(m_FramebufferHeight) - static_cast<float>(y) * sy};
 }
 
-void GlfwWindow::Deliver() {
-    engine::EventSystem* es = engine::EventSystem::current();
-    engine::TouchInput* touch = engine::TouchInput::current();
-    for (const MouseEvent& e : m_Pending) {
-        switch (e.action) {
-        case MouseAction::Down:
-            if (es) es->PointerDown(0, e.position);
-            if (touch) touch->FingerDown(0, e.position);
-            break;
-        case MouseAction::Move:
-            // Hover moves go to the UI only: a finger exists only while the button is held.
-            if (es) es->PointerMove(0, e.position);
-            if (touch && e.pressed) touch->FingerMove(0, e.position);
-            break;
-        case MouseAction::Up:
-            if (es) es->PointerUp(0, e.position);
-            if (touch) touch->FingerUp(0, e.position);
-            break;
-        case MouseAction::Leave:
-            if (es) es->PointerLeave(0);
-            break;
-        }
-    }
-    m_Pending.clear();
-}
-
 void GlfwWindow::OnMouseButton(GLFWwindow* w, int button, int action, int) {
     GlfwWindow* self = Owner(w);
-    if (!self || button != GLFW_MOUSE_BUTTON_LEFT) return;
+    if (!self || !self->m_Pointers || button != GLFW_MOUSE_BUTTON_LEFT) return;
     double x = 0, y = 0;
     glfwGetCursorPos(w, &x, &y);
     const engine::Vector2 p = self->ToScreen(x, y);
-    self->m_LastPosition = p;
     if (action == GLFW_PRESS && !self->m_Pressed) {
         self->m_Pressed = true;
-        self->m_Pending.push_back({MouseAction::Down, p, true});
+        self->m_Pointers->Down(0, p);
     } else if (action == GLFW_RELEASE && self->m_Pressed) {
-        self->m_Pending.push_back({MouseAction::Up, p, true});
         self->m_Pressed = false;
+        self->m_Pointers->Up(0, p);
     }
 }
 
 void GlfwWindow::OnCursorPos(GLFWwindow* w, double x, double y) {
     GlfwWindow* self = Owner(w);
-    if (!self) return;
+    if (!self || !self->m_Pointers) return;
     const engine::Vector2 p = self->ToScreen(x, y);
-    self->m_LastPosition = p;
-    self->m_Pending.push_back({MouseAction::Move, p, self->m_Pressed});
+    if (self->m_Pressed)
+        self->m_Pointers->Move(0, p);
+    else
+        self->m_Pointers->Hover(p);
 }
 
 void GlfwWindow::OnCursorEnter(GLFWwindow* w, int entered) {
     GlfwWindow* self = Owner(w);
     // While the button is held the cursor is still tracked outside the window; the
     // release ends the press there.
-    if (self && !entered && !self->m_Pressed) self->m_Pending.push_back({MouseAction::Leave, {}, false});
+    if (self && self->m_Pointers && !entered && !self->m_Pressed) self->m_Pointers->Leave();
 }
 
 void GlfwWindow::OnFocus(GLFWwindow* w, int focused) {
     GlfwWindow* self = Owner(w);
     // A release the window never sees (focus taken mid-drag) would leave finger 0 down.
-    if (self && !focused && self->m_Pressed) {
-        self->m_Pending.push_back({MouseAction::Up, self->m_LastPosition, true});
+    if (self && self->m_Pointers && !focused && self->m_Pressed) {
         self->m_Pressed = false;
+        self->m_Pointers->UpAll();
     }
 }
 

@@ -1,10 +1,10 @@
 // The desktop window: a GLFW 3.3 window with an OpenGL ES 3.0 context, and the mouse
-// fed to the engine as finger 0 and UI pointer 0.
+// fed to the engine as finger 0 and UI pointer 0 through a PointerFeed.
 //
 //   platform::GlfwWindow window;
 //   std::string why;
 //   if (!window.Open({1280, 720, "Larkspire"}, why)) { report why; }
-//   window.Attach(scene);              // input goes to the scene's TouchInput / EventSystem
+//   window.Attach(scene, pointers);    // the mouse goes into `pointers` (attached to the scene)
 //   window.onShortcut = [&](platform::Shortcut s) { ... };
 //   while (!window.closeRequested()) {
 //       window.PollEvents();           // outside Frame: pause notifications go straight in
@@ -22,6 +22,7 @@
 
 #include "engine/math.h"
 #include "engine/scene.h"
+#include "platform/pointer_feed.h"
 
 struct GLFWwindow;
 
@@ -49,13 +50,13 @@ public:
     bool Open(const WindowConfig& config, std::string& why);
     bool isOpen() const { return m_Window != nullptr; }
 
-    // Routes this window's input and pause events into `scene` until Detach (or the
-    // window's end). The scene must outlive the attachment.
-    void Attach(engine::Scene& scene);
+    // Routes this window's mouse into `pointers` and its pause events into `scene` until
+    // Detach (or the window's end). Both must outlive the attachment.
+    void Attach(engine::Scene& scene, PointerFeed& pointers);
     void Detach();
 
-    // Handles the pending window events: iconify pauses the scene, resize and the
-    // mouse are recorded; mouse input reaches the engine in the next PlatformInput phase.
+    // Handles the pending window events: iconify pauses the scene, resize is recorded,
+    // the mouse goes into the feed.
     void PollEvents();
     void SwapBuffers();
     // The user closed the window (or RequestClose was called).
@@ -68,13 +69,6 @@ public:
     std::function<void(Shortcut)> onShortcut;
 
 private:
-    enum class MouseAction { Down, Move, Up, Leave };
-    struct MouseEvent {
-        MouseAction action;
-        engine::Vector2 position; // framebuffer pixels, bottom-left origin
-        bool pressed = false;     // the button was held when it happened
-    };
-
     static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
     static void OnCursorPos(GLFWwindow* w, double x, double y);
     static void OnCursorEnter(GLFWwindow* w, int entered);
@@ -84,17 +78,13 @@ private:
     static void OnFramebufferSize(GLFWwindow* w, int width, int height);
 
     engine::Vector2 ToScreen(double x, double y) const;
-    // Hands the queued mouse events to the scene's event system and touch input.
-    void Deliver();
 
     GLFWwindow* m_Window = nullptr;
     engine::Scene* m_Scene = nullptr;
-    int m_HookToken = -1;
+    PointerFeed* m_Pointers = nullptr;
     int m_FramebufferWidth = 0;
     int m_FramebufferHeight = 0;
     bool m_Pressed = false;
-    engine::Vector2 m_LastPosition{};
-    std::vector<MouseEvent> m_Pending;
 };
 
 } // namespace platform
