@@ -229,8 +229,13 @@ bool DesktopSaveStore::WriteFile() {
     if (m_Ops.Close(fd) != 0) return fail("close", tempPath, errno);
 
     // 2. The file being replaced becomes the backup. A damaged file is not worth keeping.
-    if (!m_MainDamaged) {
-        m_Ops.Unlink(backupTempPath.c_str());
+    // After a write that stopped between this step and the next, the backup already is
+    // save.json (one file, two names); renaming a link onto its twin does nothing and
+    // would leave save.json.bak.new behind, so there is nothing to rotate then.
+    std::error_code sameEc;
+    const bool backupIsMain = std::filesystem::equivalent(mainPath, backupPath, sameEc) && !sameEc;
+    m_Ops.Unlink(backupTempPath.c_str()); // a leftover of a write whose cleanup failed
+    if (!m_MainDamaged && !backupIsMain) {
         if (m_Ops.Link(mainPath.c_str(), backupTempPath.c_str()) == 0) {
             backupTempExists = true;
             if (m_Ops.Rename(backupTempPath.c_str(), backupPath.c_str()) != 0)

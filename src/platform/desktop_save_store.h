@@ -10,7 +10,8 @@
 // on disk. A write is atomic and keeps one backup:
 //   1. write save.json.tmp, fsync it, close it;
 //   2. hard-link save.json as save.json.bak.new and rename that over save.json.bak (where
-//      hard links are refused, rename save.json to save.json.bak instead);
+//      hard links are refused, rename save.json to save.json.bak instead; skipped when
+//      save.json.bak already is save.json, as an interrupted write can leave it);
 //   3. rename save.json.tmp over save.json; fsync the folder.
 // Any failure before step 3 leaves save.json byte-identical and removes the temporary
 // files; Save logs why and returns false, the value stays in memory and the next Save or

@@ -578,6 +578,25 @@ TEST(SaveStoreFile, AMissingFileWithABackupUsesTheBackup) {
     EXPECT_TRUE(dir.Damaged("save.json").empty());
 }
 
+TEST(SaveStoreFile, ABackupThatIsSaveJsonItselfIsKeptAndNoTemporaryStays) {
+    // A write that stopped between the backup rotation and the final rename (a crash, or
+    // a rename the disk refused) leaves save.json.bak as a second name of save.json.
+    // Renaming a link onto its twin does nothing, so rotating then left save.json.bak.new.
+    TempFolder dir;
+    MakeSaveWithBackup(dir);
+    const std::string previous = ReadBytes(dir / DesktopSaveStore::kFileName);
+    fs::remove(dir / DesktopSaveStore::kBackupName);
+    fs::create_hard_link(dir / DesktopSaveStore::kFileName, dir / DesktopSaveStore::kBackupName);
+    DesktopSaveStore store(dir.Path());
+    ASSERT_TRUE(store.Save("a", 3.0f));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"save.json", "save.json.bak"}));
+    EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kBackupName), previous);
+    ASSERT_TRUE(store.Save("a", 4.0f));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"save.json", "save.json.bak"}));
+    EXPECT_EQ(DesktopSaveStore(dir.Path()).Load<float>("a"), 4.0f);
+    EXPECT_EQ(DesktopSaveStore::Source::SaveFile, DesktopSaveStore(dir.Path()).LoadedFrom());
+}
+
 TEST(SaveStoreFile, EveryTruncationOfARealSaveGivesTheBackupOrNothing) {
     // A crash of a writer without the temporary-file step leaves any prefix of the file.
     TempFolder source;
