@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <utility>
 
 #include "engine/log.h"
@@ -51,7 +52,8 @@ void LocalGameServices::ReportScore(std::string_view leaderboard, std::int64_t s
     board->best = board->hasScore ? std::max(board->best, score) : score;
     board->latest = score;
     board->hasScore = true;
-    ++board->reports;
+    // A stored count at its limit (a damaged or edited save) stays there rather than overflow.
+    if (board->reports < std::numeric_limits<decltype(board->reports)>::max()) ++board->reports;
     // A failed save keeps the value for the session and is retried by the store's next
     // save; the board has taken the score either way.
     Write();

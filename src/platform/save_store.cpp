@@ -195,6 +195,34 @@ bool Decode(const Json& j, int depth, SaveValue& out, std::string& why) {
     return false;
 }
 
+// The deepest bracket nesting in `text`, counted outside strings, or more than `limit`
+// as soon as it is passed. The parser builds every level before it can be refused: a
+// 16 MiB file of '[' took 1.2 GB and seconds to reject, so depth is checked first.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) deepest = depth;
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 // The writer must never throw; CheckEncodable has already refused what dump() would.
 std::string Dump(const Json& j) {
     try {
@@ -297,6 +325,11 @@ DecodedSave DecodeSaveDocument(std::string_view text) {
         out.values.clear();
         return out;
     };
+    // The envelope adds two levels (the document and "values"). Twice the limit leaves the
+    // precise, per-key reason to Decode for values that are only somewhat too deep.
+    const int depthLimit = 2 * kMaxSaveDepth + 2;
+    if (NestingDepth(text, depthLimit) > depthLimit)
+        return fail("values are nested deeper than " + std::to_string(kMaxSaveDepth) + " levels");
     try {
         // No exceptions from the parser: a bad text gives a "discarded" value.
         const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);

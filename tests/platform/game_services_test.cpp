@@ -1,6 +1,8 @@
 // Game services and local notifications: the local leaderboard (sign-in, refusals,
 // best and latest score, its survival across a restart through the save file), the
 // headless client's sign-in outcomes, and notification delivery under consent.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -179,6 +181,25 @@ TEST(GameServicesLocal, DamagedStoredBoardStartsEmptyAndIsLogged) {
         services.ReportScore("Rating", 500); // and it can be used again
         EXPECT_EQ(LocalGameServices(store, {"Rating"}).Find("Rating")->best, 500);
     }
+}
+
+TEST(GameServicesLocal, AReportCountAtItsLimitStaysThere) {
+    // A damaged or edited save can hold the largest count; one more report must not
+    // overflow it (the sanitizer run would stop on the signed overflow).
+    platform::SaveValue board = platform::SaveValue::MakeRecord();
+    (*board.AsRecord())["Best"] = platform::SaveValue::Int(700);
+    (*board.AsRecord())["Latest"] = platform::SaveValue::Int(700);
+    board.Set("Reports", std::numeric_limits<std::int32_t>::max());
+    platform::SaveValue boards = platform::SaveValue::MakeRecord();
+    boards.Set("Rating", board);
+    MemorySaveStore store;
+    store.Put(LocalGameServices::kSaveKey, boards);
+    LocalGameServices services(store, {"Rating"});
+    ASSERT_TRUE(services.Find("Rating")->hasScore) << "the stored board was refused, so nothing is tested";
+    services.Initialize();
+    services.ReportScore("Rating", 800);
+    EXPECT_EQ(services.Find("Rating")->reports, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(services.Find("Rating")->best, 800);
 }
 
 // ---- Headless client ----------------------------------------------------------------------

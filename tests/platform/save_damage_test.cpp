@@ -1,0 +1,630 @@
+// Damaged saves meet the whole game: a real save made by playing (settings, a rating game,
+// a best share, a leaderboard score) is cut at every offset, has single bits flipped, has
+// each key the game reads replaced by a value of every wrong JSON type, holds enumerations
+// and floats out of range and lists of a million entries. No case may crash, and what the
+// game shows after start-up must be the backup's state, the defaults, or (for a damaged
+// key in a readable file) the file's state with only that key's default.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "flow/game_controller.h"
+#include "platform/desktop_save_store.h"
+#include "platform/dialogs.h"
+#include "platform/game_services.h"
+#include "platform/os_services.h"
+#include "platform/save_store.h"
+#include "scene/flow_data.h"
+#include "scene/hud_data.h"
+#include "scene/rating_data.h"
+#include "scene/settings_data.h"
+#include "settings/camera_save.h"
+#include "settings/player_settings.h"
+#include "settings/rating.h"
+
+namespace savedamage {
+
+namespace fs = std::filesystem;
+using platform::DesktopSaveStore;
+using Veltrane::Snooker::AimAssits;
+using Veltrane::Snooker::CameraSave;
+using Veltrane::Snooker::GameMode;
+using Veltrane::Snooker::RatingData;
+using Json = nlohmann::ordered_json;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// A fresh folder, removed with its contents. On a memory file system where there is one:
+// every start here saves at quit, and thousands of synced writes to a disk take minutes.
+class TempFolder {
+public:
+    TempFolder() {
+        static int counter = 0;
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        m_Path = base / ("larkspire-damage-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        fs::remove_all(m_Path);
+        fs::create_directories(m_Path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(m_Path, ec);
+    }
+    const fs::path& Path() const { return m_Path; }
+
+private:
+    fs::path m_Path;
+};
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The game's start-up on a folder, as the desktop game assembles it: the file store, the
+// local leaderboard on it, the whole scene, one frame. Quits properly when it goes.
+struct Game {
+    explicit Game(const fs::path& folder)
+        : store(folder), services(store, {scenes::RatingUIData::kLeaderboard}) {
+        scene.random().Seed(7u);
+        g = scenes::BuildGame(scene);
+        f = scenes::BuildFlow(scene, g, {store, services, dialogs, os});
+        scene.Start();
+        scene.Frame(kDt);
+    }
+    ~Game() { scene.Quit(); }
+    Veltrane::Snooker::PlayerSettings& ps() const { return *f.settings.settings; }
+    Veltrane::Snooker::Rating& rating() const { return *f.rating.rating; }
+
+    engine::LogCapture quiet; // damaged files are logged at every start; the test reads states
+    DesktopSaveStore store;
+    platform::LocalGameServices services;
+    platform::HeadlessDialogs dialogs;
+    platform::HeadlessOsServices os;
+    engine::Scene scene;
+    scenes::GameScene g;
+    scenes::FlowScene f;
+};
+
+// What the player meets of the saved state after start-up. Floats compare by their bits,
+// so a NaN kept in the history equals itself and -0 differs from 0.
+struct Seen {
+    std::int32_t assist = 0; // the assist a game will start with
+    bool openCamera = false, openStat = false, mute = false;
+    CameraSave camera{};
+    std::vector<RatingData> history;
+    float best = 0.0f; // the best share of the setting the home screen shows
+    std::optional<std::int64_t> boardBest;
+
+    bool operator==(const Seen& o) const {
+        auto same = [](float a, float b) {
+            return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+        };
+        auto sameCamera = [&](const CameraSave& a, const CameraSave& b) {
+            return same(a.DeltaAimAngleValue, b.DeltaAimAngleValue) &&
+                   same(a.DeltaAimFoucsValue, b.DeltaAimFoucsValue) &&
+                   same(a.AimHeightValue, b.AimHeightValue) && same(a.ZoomValue, b.ZoomValue);
+        };
+        if (history.size() != o.history.size()) return false;
+        for (size_t i = 0; i < history.size(); ++i)
+            if (!same(history[i].GoodPercentage, o.history[i].GoodPercentage) ||
+                !same(history[i].BallPercentage, o.history[i].BallPercentage) ||
+                !same(history[i].AimAngle, o.history[i].AimAngle))
+                return false;
+        return assist == o.assist && openCamera == o.openCamera && openStat == o.openStat && mute == o.mute &&
+               sameCamera(camera, o.camera) && same(best, o.best) && boardBest == o.boardBest;
+    }
+};
+
+void PrintTo(const Seen& s, std::ostream* os) {
+    *os << "{assist " << s.assist << ", camera panel " << s.openCamera << ", stats " << s.openStat
+        << ", mute " << s.mute << ", sliders " << s.camera.DeltaAimAngleValue << " "
+        << s.camera.DeltaAimFoucsValue << " " << s.camera.AimHeightValue << " " << s.camera.ZoomValue << ", "
+        << s.history.size() << " rated games";
+    if (!s.history.empty()) *os << " (first " << s.history.front().GoodPercentage << ")";
+    *os << ", best " << s.best << ", board " << (s.boardBest ? std::to_string(*s.boardBest) : "none") << "}";
+}
+
+Seen Observe(const Game& game) {
+    Seen s;
+    s.assist = static_cast<std::int32_t>(game.ps().SavedAimAssit());
+    s.openCamera = game.ps().OpenCameraSettings;
+    s.openStat = game.ps().OpenStat;
+    s.mute = game.ps().SavedMute();
+    s.camera = game.ps().CameraSaveInstance();
+    s.history = game.rating().RatingDataS;
+    s.best = game.f.controller->CurrentGoodPercentage;
+    if (auto board = game.services.Find(scenes::RatingUIData::kLeaderboard); board && board->hasScore)
+        s.boardBest = board->best;
+    return s;
+}
+
+// A player's choices, made on the game's own objects and saved by the game.
+struct Player {
+    AimAssits assist;
+    bool openCamera, openStat, mute;
+    CameraSave camera;
+    std::vector<RatingData> games; // rated games, played in the rating mode
+    float best;                    // a best share in the setting the home screen shows
+    std::int64_t score;            // reported to the local leaderboard
+};
+
+// Two players, every field different, and neither on the defaults.
+const Player kFilePlayer{AimAssits::GhostPot,
+                         true,
+                         false,
+                         true,
+                         {0.25f, 0.5f, 0.75f, 1.0f},
+                         {{80.0f, 2.5f, 0.2f}, {55.5f, 4.0f, 0.35f}},
+                         62.5f,
+                         700};
+const Player kBackupPlayer{AimAssits::TableGrid,  false,  true, false, {0.125f, 0.875f, 0.0625f, 0.5f},
+                           {{10.0f, 1.5f, 0.1f}}, 12.25f, 300};
+
+Seen Expected(const Player& p) {
+    return {static_cast<std::int32_t>(p.assist),
+            p.openCamera,
+            p.openStat,
+            p.mute,
+            p.camera,
+            p.games,
+            p.best,
+            p.score};
+}
+Seen Defaults() {
+    Seen s;
+    s.assist = static_cast<std::int32_t>(scenes::SettingsData::kStartAssist);
+    s.openCamera = scenes::SettingsData::kStartOpenCameraSettings;
+    s.openStat = scenes::SettingsData::kStartOpenStat;
+    s.mute = scenes::SettingsData::kStartMute;
+    s.camera = scenes::SettingsData::DefaultCameraSave();
+    return s;
+}
+
+// Plays the player's choices into a fresh folder and returns the save.json the game wrote.
+std::string Play(const Player& p) {
+    TempFolder dir;
+    {
+        Game game(dir.Path());
+        game.ps().SetCurrentAimAssit(p.assist);
+        game.ps().OpenCameraSettings = p.openCamera;
+        game.ps().OpenStat = p.openStat;
+        game.ps().SetMute(p.mute);
+        game.ps().OPC->SetCameraValue(p.camera.DeltaAimAngleValue, p.camera.DeltaAimFoucsValue,
+                                      p.camera.AimHeightValue, p.camera.ZoomValue);
+        EXPECT_EQ(game.f.controller->CurrentGameMode, GameMode::Rating)
+            << "the game opens in the rating mode";
+        for (const RatingData& d : p.games)
+            game.rating().SaveRating(d);
+        game.f.controller->SaveGoodPercentage(p.best);
+        game.services.Initialize();
+        game.services.ReportScore(scenes::RatingUIData::kLeaderboard, p.score);
+        game.ps().SaveSettings();
+    } // the quit saves once more
+    return ReadBytes(dir.Path() / DesktopSaveStore::kFileName);
+}
+
+// The two documents, made once: playing is the slow part.
+const std::string& FileDoc() {
+    static const std::string doc = Play(kFilePlayer);
+    return doc;
+}
+const std::string& BackupDoc() {
+    static const std::string doc = Play(kBackupPlayer);
+    return doc;
+}
+
+// The best-share key of the setting the home screen opens on, as the controller names it.
+const std::string& BestKey() {
+    static const std::string key = [] {
+        TempFolder dir;
+        Game game(dir.Path());
+        return game.f.controller->GoodSaveKey();
+    }();
+    return key;
+}
+
+// Starts the game on save.json = `main` (and the backup when given) and returns what it shows.
+Seen StartOn(const std::string& main, const std::string* backup, DesktopSaveStore::Source* source = nullptr) {
+    TempFolder dir;
+    WriteBytes(dir.Path() / DesktopSaveStore::kFileName, main);
+    if (backup) WriteBytes(dir.Path() / DesktopSaveStore::kBackupName, *backup);
+    Game game(dir.Path());
+    if (source) *source = game.store.LoadedFrom();
+    return Observe(game);
+}
+
+TEST(SaveDamageFixture, PlayedSavesReadBackAsPlayed) {
+    // Without this the tables below could pass on documents that never held the values.
+    DesktopSaveStore::Source source{};
+    EXPECT_EQ(StartOn(FileDoc(), &BackupDoc(), &source), Expected(kFilePlayer));
+    EXPECT_EQ(source, DesktopSaveStore::Source::SaveFile);
+    EXPECT_EQ(StartOn(BackupDoc(), nullptr), Expected(kBackupPlayer));
+    EXPECT_EQ(StartOn("", nullptr), Defaults());
+    EXPECT_NE(Expected(kFilePlayer), Defaults());
+}
+
+// ---------------------------------------------------------------------------------------
+// Damage to the bytes: the file is refused as a whole and the backup is used.
+
+// What every start on a damaged save.json must give: the backup's state when there is
+// one, else the defaults; and the store must say where the values came from.
+void ExpectBackupOrDefaults(const std::string& main, const std::string& why) {
+    DesktopSaveStore::Source source{};
+    ASSERT_EQ(StartOn(main, &BackupDoc(), &source), Expected(kBackupPlayer)) << why;
+    ASSERT_EQ(source, DesktopSaveStore::Source::Backup) << why;
+    ASSERT_EQ(StartOn(main, nullptr, &source), Defaults()) << why;
+    ASSERT_EQ(source, DesktopSaveStore::Source::Empty) << why;
+}
+
+TEST(SaveDamageBytes, EveryTruncationStartsOnTheBackupOrTheDefaults) {
+    // A writer without the temporary file, killed mid-write, leaves any prefix. Only the
+    // final newline may go: every shorter prefix lacks the closing brace.
+    const std::string& doc = FileDoc();
+    const size_t complete = doc.rfind('}') + 1;
+    for (size_t cut = 0; cut < complete; ++cut)
+        ExpectBackupOrDefaults(doc.substr(0, cut), "cut at " + std::to_string(cut));
+    EXPECT_EQ(StartOn(doc.substr(0, complete), &BackupDoc()), Expected(kFilePlayer));
+}
+
+TEST(SaveDamageBytes, DeepNestingIsRefusedBeforeTheParserBuildsIt) {
+    // 10 MB of '[' (under the store's size limit): a loader that parses first spends a GB
+    // and seconds on it and then says "not valid JSON"; ours refuses it unread.
+    const std::string nesting = "values are nested deeper than 32 levels";
+    const std::string prefix = R"({"format":"larkspire-save","version":1,"values":{"a":)";
+    for (const std::string& text : {prefix + std::string(10'000'000, '['), prefix + [] {
+                                        std::string s;
+                                        for (int i = 0; i < 1'000'000; ++i)
+                                            s += R"({"a":)";
+                                        return s;
+                                    }()}) {
+        EXPECT_EQ(platform::DecodeSaveDocument(text).reason, nesting);
+        ExpectBackupOrDefaults(text, "deep nesting");
+    }
+    // Brackets inside texts are not nesting.
+    Json doc = Json::parse(FileDoc());
+    doc["values"]["Brackets"] = std::string(1000, '[') + "\\\"" + std::string(1000, '{');
+    const platform::DecodedSave withText = platform::DecodeSaveDocument(doc.dump());
+    EXPECT_TRUE(withText.ok) << withText.reason;
+}
+
+// What a start on an accepted document may show: nothing the game could not have saved
+// itself. Rejects a reader that lets a stored 7 through as the assist, a slider value
+// of 1e30 onto the camera, or a partly read rating history.
+void ExpectPlausible(const Seen& s, const std::string& why) {
+    EXPECT_TRUE(Veltrane::Snooker::IsAimAssits(static_cast<AimAssits>(s.assist))) << why;
+    for (float v : {s.camera.DeltaAimAngleValue, s.camera.DeltaAimFoucsValue, s.camera.AimHeightValue,
+                    s.camera.ZoomValue})
+        EXPECT_TRUE(Veltrane::Snooker::IsSliderValue(v)) << why;
+    EXPECT_TRUE(s.history.empty() || s.history.size() == kFilePlayer.games.size()) << why;
+}
+
+TEST(SaveDamageBytes, EverySingleBitFlipGivesTheBackupOrAPlausibleState) {
+    // A flipped bit mostly breaks the JSON (the backup is used); inside a text or a number
+    // it can leave a readable document with another key or value, which must then be
+    // read with the same checks as any other stored value.
+    const std::string& doc = FileDoc();
+    int refused = 0, accepted = 0;
+    for (size_t bit = 0; bit < doc.size() * 8; ++bit) {
+        std::string flipped = doc;
+        flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+        const std::string why =
+            "bit " + std::to_string(bit) + " of byte '" + std::string(1, doc[bit / 8]) + "'";
+        if (!platform::DecodeSaveDocument(flipped).ok) {
+            // The game's start on a refused file is the backup's (the truncation test shows
+            // it on the whole game); here the store's choice is enough and is ~50x cheaper.
+            TempFolder dir;
+            WriteBytes(dir.Path() / DesktopSaveStore::kFileName, flipped);
+            WriteBytes(dir.Path() / DesktopSaveStore::kBackupName, BackupDoc());
+            engine::LogCapture quiet;
+            DesktopSaveStore store(dir.Path());
+            ASSERT_EQ(store.LoadedFrom(), DesktopSaveStore::Source::Backup) << why;
+            ++refused;
+            continue;
+        }
+        DesktopSaveStore::Source source{};
+        const Seen seen = StartOn(flipped, &BackupDoc(), &source);
+        ASSERT_EQ(source, DesktopSaveStore::Source::SaveFile) << why;
+        ExpectPlausible(seen, why);
+        ++accepted;
+    }
+    // Both paths must have run, or the loop above proved nothing about one of them.
+    EXPECT_GT(refused, 1000);
+    EXPECT_GT(accepted, 100);
+}
+
+// ---------------------------------------------------------------------------------------
+// Damage to the values: the file is read, the damaged key falls back on its own.
+
+// Where a value sits in the document, and what the game shows when it is unusable.
+struct Key {
+    const char* name;
+    std::string pointer;                 // JSON pointer under "values"
+    std::vector<const char*> rightKinds; // replacement kinds the game reads as valid
+    std::function<void(Seen&)> fallback; // the file's state with this key's default
+};
+
+// The keys the game reads, with the fallback each documents (player_settings.h, rating.h,
+// game_controller.h, game_services.h).
+std::vector<Key> GameKeys() {
+    const CameraSave d = scenes::SettingsData::DefaultCameraSave();
+    auto wholeCamera = [d](Seen& s) { s.camera = d; };
+    auto noHistory = [](Seen& s) { s.history.clear(); };
+    auto noBoard = [](Seen& s) { s.boardBest.reset(); };
+    auto ratingField = [&](const char* field) {
+        return Key{field, std::string("/RatingData/1/") + field, {"int", "float"}, noHistory};
+    };
+    return {
+        {"AimAssit", "/AimAssit", {"int"}, [](Seen& s) { s.assist = 0; }},
+        {"OpenCameraSettings", "/OpenCameraSettings", {"bool"}, [](Seen& s) { s.openCamera = false; }},
+        {"OpenStat", "/OpenStat", {"bool"}, [](Seen& s) { s.openStat = false; }},
+        {"Mute", "/Mute", {"bool"}, [](Seen& s) { s.mute = false; }},
+        {"CameraSave", "/CameraSave", {}, wholeCamera},
+        // A field of the wrong type spoils the record: a half-read camera is not one.
+        {"DeltaAimAngleValue", "/CameraSave/DeltaAimAngleValue", {"int", "float"}, wholeCamera},
+        {"DeltaAimFoucsValue", "/CameraSave/DeltaAimFoucsValue", {"int", "float"}, wholeCamera},
+        {"AimHeightValue", "/CameraSave/AimHeightValue", {"int", "float"}, wholeCamera},
+        {"ZoomValue", "/CameraSave/ZoomValue", {"int", "float"}, wholeCamera},
+        {"RatingData", "/RatingData", {}, noHistory},
+        {"a rated game", "/RatingData/1", {}, noHistory},
+        ratingField("GoodPercentage"),
+        ratingField("BallPercentage"),
+        ratingField("AimAngle"),
+        {"best share", "/" + BestKey(), {"int", "float"}, [](Seen& s) { s.best = 0.0f; }},
+        {"LocalLeaderboard", "/LocalLeaderboard", {}, noBoard},
+        {"the Rating board", "/LocalLeaderboard/Rating", {}, noBoard},
+        {"Best", "/LocalLeaderboard/Rating/Best", {"int"}, noBoard},
+        {"Latest", "/LocalLeaderboard/Rating/Latest", {"int"}, noBoard},
+        {"Reports", "/LocalLeaderboard/Rating/Reports", {"int"}, noBoard},
+    };
+}
+
+// The file's document with the value at `pointer` (under "values") replaced by the raw
+// text `replacement`, which may be what no JSON writer produces (1e999, NaN, a bare word).
+std::string WithRaw(const std::string& pointer, const std::string& replacement) {
+    Json doc = Json::parse(FileDoc());
+    const Json::json_pointer at("/values" + pointer);
+    EXPECT_TRUE(doc.contains(at)) << pointer << " is not in the played save: the game saves other keys now";
+    doc[at] = "@replaced@";
+    std::string text = doc.dump(2);
+    text.replace(text.find("\"@replaced@\""), 12, replacement);
+    return text;
+}
+
+struct WrongType {
+    size_t key; // into GameKeys()
+    const char* kind;
+    const char* json;
+};
+
+const std::vector<std::pair<const char*, const char*>>& Kinds() {
+    static const std::vector<std::pair<const char*, const char*>> kinds = {
+        {"null", "null"},   {"bool", "true"},      {"int", "3"},
+        {"float", "0.5"},   {"text", "\"5\""},     {"emptyList", "[]"},
+        {"list", "[1, 2]"}, {"emptyRecord", "{}"}, {"record", "{\"a\": 1}"},
+    };
+    return kinds;
+}
+
+std::vector<WrongType> WrongTypeCases() {
+    std::vector<WrongType> cases;
+    const auto keys = GameKeys();
+    for (size_t k = 0; k < keys.size(); ++k)
+        for (const auto& [kind, json] : Kinds()) {
+            const auto& right = keys[k].rightKinds;
+            if (std::find_if(right.begin(), right.end(),
+                             [&](const char* r) { return std::string(r) == kind; }) == right.end())
+                cases.push_back({k, kind, json});
+        }
+    return cases;
+}
+
+void PrintTo(const WrongType& c, std::ostream* os) {
+    *os << GameKeys()[c.key].name << " as " << c.json;
+}
+
+class SaveDamageWrongType : public ::testing::TestWithParam<WrongType> {};
+
+TEST_P(SaveDamageWrongType, OnlyThatKeyFallsBack) {
+    const Key key = GameKeys()[GetParam().key];
+    Seen expected = Expected(kFilePlayer);
+    key.fallback(expected);
+    DesktopSaveStore::Source source{};
+    EXPECT_EQ(StartOn(WithRaw(key.pointer, GetParam().json), &BackupDoc(), &source), expected);
+    // The value is wrong, the file is not: falling back to the backup would lose every
+    // other setting of the last session.
+    EXPECT_EQ(source, DesktopSaveStore::Source::SaveFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeyEveryKind, SaveDamageWrongType, ::testing::ValuesIn(WrongTypeCases()),
+                         [](const ::testing::TestParamInfo<WrongType>& info) {
+                             std::string name = GameKeys()[info.param.key].name;
+                             name += std::string("_as_") + info.param.kind;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+// Values of the right JSON type outside what the game can use, and numbers no float holds.
+struct OutOfRange {
+    const char* name;
+    std::string pointer;
+    const char* json;
+    // Applied to the file's state; null: the file is refused and the backup is used.
+    std::function<void(Seen&)> shown;
+};
+
+std::vector<OutOfRange> OutOfRangeCases() {
+    const CameraSave d = scenes::SettingsData::DefaultCameraSave();
+    auto assistDefault = [](Seen& s) { s.assist = 0; };
+    auto zoom = [](float v) { return [v](Seen& s) { s.camera.ZoomValue = v; }; };
+    auto firstGood = [](float v) { return [v](Seen& s) { s.history[1].GoodPercentage = v; }; };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    return {
+        // The assist: an integer that is not one of the six named values keeps the default.
+        {"assist -1", "/AimAssit", "-1", assistDefault},
+        {"assist 6", "/AimAssit", "6", assistDefault},
+        {"assist int32 max", "/AimAssit", "2147483647", assistDefault},
+        {"assist int32 min", "/AimAssit", "-2147483648", assistDefault},
+        {"assist past int32", "/AimAssit", "2147483648", assistDefault},
+        {"assist below int32", "/AimAssit", "-2147483649", assistDefault},
+        {"assist int64 max", "/AimAssit", "9223372036854775807", assistDefault},
+        {"assist int64 min", "/AimAssit", "-9223372036854775808", assistDefault},
+        {"assist past int64", "/AimAssit", "18446744073709551615", nullptr},
+        // Camera sliders: outside 0..1 or not finite, that field alone takes the default.
+        {"zoom below 0", "/CameraSave/ZoomValue", "-0.01", zoom(d.ZoomValue)},
+        {"zoom above 1", "/CameraSave/ZoomValue", "1.01", zoom(d.ZoomValue)},
+        {"zoom float max", "/CameraSave/ZoomValue", "3.4028235e38", zoom(d.ZoomValue)},
+        {"zoom NaN text", "/CameraSave/ZoomValue", "\"NaN\"", zoom(d.ZoomValue)},
+        {"zoom Infinity text", "/CameraSave/ZoomValue", "\"Infinity\"", zoom(d.ZoomValue)},
+        {"zoom -Infinity text", "/CameraSave/ZoomValue", "\"-Infinity\"", zoom(d.ZoomValue)},
+        {"zoom other text", "/CameraSave/ZoomValue", "\"inf\"", [d](Seen& s) { s.camera = d; }},
+        {"zoom -0", "/CameraSave/ZoomValue", "-0.0", zoom(-0.0f)},
+        {"zoom denormal", "/CameraSave/ZoomValue", "1e-45", zoom(std::numeric_limits<float>::denorm_min())},
+        // Numbers no float holds: the document is not one the game wrote.
+        {"zoom 1e39", "/CameraSave/ZoomValue", "1e39", nullptr},
+        {"zoom 1e999", "/CameraSave/ZoomValue", "1e999", nullptr},
+        {"zoom -1e999", "/CameraSave/ZoomValue", "-1e999", nullptr},
+        {"zoom bare NaN", "/CameraSave/ZoomValue", "NaN", nullptr},
+        {"zoom bare Infinity", "/CameraSave/ZoomValue", "Infinity", nullptr},
+        // A rated game keeps non-finite figures as they were saved; the rating formula
+        // copes with them (NaN rates 0).
+        {"good NaN", "/RatingData/1/GoodPercentage", "\"NaN\"", firstGood(nan)},
+        {"good Infinity", "/RatingData/1/GoodPercentage", "\"Infinity\"", firstGood(inf)},
+        {"good -Infinity", "/RatingData/1/GoodPercentage", "\"-Infinity\"", firstGood(-inf)},
+        {"good 1e999", "/RatingData/1/GoodPercentage", "1e999", nullptr},
+        // The best share is shown as stored, whatever it is.
+        {"best Infinity", "/" + BestKey(), "\"Infinity\"", [inf](Seen& s) { s.best = inf; }},
+        {"best 1e999", "/" + BestKey(), "1e999", nullptr},
+        // The leaderboard: a count of reports below 1 or beyond 32 bits is no board.
+        {"reports 0", "/LocalLeaderboard/Rating/Reports", "0", [](Seen& s) { s.boardBest.reset(); }},
+        {"reports -1", "/LocalLeaderboard/Rating/Reports", "-1", [](Seen& s) { s.boardBest.reset(); }},
+        {"reports past int32", "/LocalLeaderboard/Rating/Reports", "2147483648",
+         [](Seen& s) { s.boardBest.reset(); }},
+        {"board best int64 min", "/LocalLeaderboard/Rating/Best", "-9223372036854775808",
+         [](Seen& s) { s.boardBest = std::numeric_limits<std::int64_t>::min(); }},
+    };
+}
+
+void PrintTo(const OutOfRange& c, std::ostream* os) {
+    *os << c.name << ": " << c.pointer << " = " << c.json;
+}
+
+class SaveDamageOutOfRange : public ::testing::TestWithParam<OutOfRange> {};
+
+TEST_P(SaveDamageOutOfRange, FallsBackOnItsOwnOrRefusesTheFile) {
+    const OutOfRange& c = GetParam();
+    const std::string text = WithRaw(c.pointer, c.json);
+    if (!c.shown) {
+        ExpectBackupOrDefaults(text, c.name);
+        return;
+    }
+    Seen expected = Expected(kFilePlayer);
+    c.shown(expected);
+    DesktopSaveStore::Source source{};
+    EXPECT_EQ(StartOn(text, &BackupDoc(), &source), expected);
+    EXPECT_EQ(source, DesktopSaveStore::Source::SaveFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveDamageOutOfRange, ::testing::ValuesIn(OutOfRangeCases()),
+                         [](const ::testing::TestParamInfo<OutOfRange>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+// ---------------------------------------------------------------------------------------
+// Huge lists
+
+// `count` copies of `item`, as a JSON list.
+std::string ListOf(size_t count, const std::string& item) {
+    std::string list = "[";
+    list.reserve(count * (item.size() + 1) + 2);
+    for (size_t i = 0; i < count; ++i) {
+        if (i) list += ',';
+        list += item;
+    }
+    return list + "]";
+}
+
+TEST(SaveDamageHugeLists, AMillionEntriesInTheHistory) {
+    const std::string game = R"({"AimAngle":0.2,"BallPercentage":2.0,"GoodPercentage":50.0})";
+    // Beyond the store's 16 MiB a file is not one of ours: the backup.
+    ExpectBackupOrDefaults(WithRaw("/RatingData", ListOf(1000000, game)), "a million rated games");
+
+    // A million entries of the wrong type within the size limit: read, and the history
+    // alone is dropped.
+    for (const char* item : {"null", "0", "[]"}) {
+        SCOPED_TRACE(item);
+        Seen expected = Expected(kFilePlayer);
+        expected.history.clear();
+        DesktopSaveStore::Source source{};
+        EXPECT_EQ(StartOn(WithRaw("/RatingData", ListOf(1000000, item)), &BackupDoc(), &source), expected);
+        EXPECT_EQ(source, DesktopSaveStore::Source::SaveFile);
+    }
+}
+
+TEST(SaveDamageHugeLists, ALongHistoryIsReadAndCutToTheCapAtTheNextRatedGame) {
+    // 100,000 games (6 MB): a history saved by a build with a huge cap. It is shown whole,
+    // and the next rated game keeps only the newest ones.
+    const std::string game = R"({"AimAngle":0.2,"BallPercentage":2.0,"GoodPercentage":50.0})";
+    TempFolder dir;
+    WriteBytes(dir.Path() / DesktopSaveStore::kFileName, WithRaw("/RatingData", ListOf(100000, game)));
+    Game g(dir.Path());
+    ASSERT_EQ(g.store.LoadedFrom(), DesktopSaveStore::Source::SaveFile);
+    EXPECT_EQ(g.rating().RatingDataS.size(), 100000u);
+    // All games alike: the average is one game's rating (the float sum's drift over 10^5
+    // terms stays far below the shown decimal). A history dropped as too long shows the
+    // em dash instead.
+    using Veltrane::Snooker::Rating;
+    EXPECT_EQ(g.f.rating.ratingText->text, Rating::RatingTextOf(Rating::Ratingf(50.0f, 2.0f, 0.2f), 1, 1));
+    g.rating().SaveRating({90.0f, 1.0f, 0.05f});
+    const auto kept = g.store.Load<std::vector<RatingData>>(Veltrane::Snooker::Rating::kSaveKey);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), static_cast<size_t>(scenes::RatingUIData::kMaxNumber));
+    EXPECT_EQ(kept->back(), (RatingData{90.0f, 1.0f, 0.05f}));
+}
+
+TEST(SaveDamageHugeLists, AnUnknownKeyWithAMillionEntriesIsKeptThroughTheGamesSaves) {
+    // A later version's data: not read, not lost.
+    TempFolder dir;
+    Json doc = Json::parse(FileDoc());
+    doc["values"]["FromALaterVersion"] = Json::parse(ListOf(1000000, "1"));
+    WriteBytes(dir.Path() / DesktopSaveStore::kFileName, doc.dump());
+    {
+        Game g(dir.Path());
+        EXPECT_EQ(Observe(g), Expected(kFilePlayer));
+        g.ps().SaveSettings();
+    }
+    DesktopSaveStore reopened(dir.Path());
+    const auto kept = reopened.Load<std::vector<std::int32_t>>("FromALaterVersion");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), 1000000u);
+}
+
+} // namespace savedamage
