@@ -12,8 +12,10 @@
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "render/embedded_shaders.h"
+#include "render/ui_sprites.h"
 
 namespace render {
 
@@ -94,19 +96,6 @@ float Encode(float linear) {
     return std::pow(std::max(linear, 0.0f), 1.0f / 2.2f);
 }
 
-// "Plain colour" sprites until the art exists: "#rrggbb" tints, anything else is white.
-bool SpriteColour(const std::string& name, float rgb[3]) {
-    if (name.size() != 7 || name[0] != '#') return false;
-    for (int k = 0; k < 3; ++k) {
-        char* end = nullptr;
-        const std::string hex = name.substr(1 + 2 * static_cast<std::size_t>(k), 2);
-        const long v = std::strtol(hex.c_str(), &end, 16);
-        if (*end) return false;
-        rgb[k] = std::pow(static_cast<float>(v) / 255.0f, 2.2f);
-    }
-    return true;
-}
-
 } // namespace
 
 GlRenderer::~GlRenderer() {
@@ -139,6 +128,8 @@ bool GlRenderer::Init(std::string& why, const std::string& fontPath) {
     m_Meshes[MeshKind::PocketHole] = Upload(meshes::Disc(40));
     m_Meshes[MeshKind::Ball] = Upload(meshes::Sphere(40, 28));
     m_Meshes[MeshKind::Cue] = Upload(meshes::Cue(24));
+    m_Meshes[MeshKind::TableGrid] = Upload(meshes::Quad());
+    m_Meshes[MeshKind::Jaw] = Upload(meshes::Cylinder(24));
 
     glGenTextures(1, &m_AtlasTexture);
     glBindTexture(GL_TEXTURE_2D, m_AtlasTexture);
@@ -163,6 +154,8 @@ bool GlRenderer::Init(std::string& why, const std::string& fontPath) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
     glBindVertexArray(0);
 
     if (glGetError() != GL_NO_ERROR) {
@@ -176,8 +169,15 @@ bool GlRenderer::Init(std::string& why, const std::string& fontPath) {
 void GlRenderer::InstallTextMeasure() {
     if (!m_Atlas.loaded()) return;
     const TextAtlas* atlas = &m_Atlas;
-    engine::Text::SetMeasure(
-        [atlas](const engine::Text& t) { return atlas->Measure(t.text, t.fontSize, t.lineSpacing); });
+    engine::Text::SetMeasure([atlas](const engine::Text& t) {
+        if (!t.wrap && !t.bestFit) return atlas->Measure(t.text, t.fontSize, t.lineSpacing);
+        // Fitted to the rect, in canvas units as the text's own size is.
+        const engine::RectTransform* rt = t.rectTransform();
+        const engine::Vector2 box = rt ? rt->size() : engine::Vector2{};
+        return atlas
+            ->Layout(t.text, t.fontSize, t.lineSpacing, {box.x, box.y, t.wrap, t.bestFit, t.minFontSize})
+            .size;
+    });
     m_MeasureInstalled = true;
 }
 
@@ -251,7 +251,7 @@ void GlRenderer::DrawScene(const engine::Scene& scene) {
         const bool ghost = r->material == "ghost";
         if (kind == MeshKind::Ball && !ghost && balls.size() < kMaxShadowBalls * 4)
             balls.insert(balls.end(), {at.x, at.y, at.z, ColumnLength(item.model, 0)});
-        if (item.alpha < 0.999f || ghost || kind == MeshKind::TableOverlay)
+        if (item.alpha < 0.999f || ghost || kind == MeshKind::TableOverlay || kind == MeshKind::TableGrid)
             transparent.push_back(item);
         else
             opaque.push_back(item);
@@ -300,7 +300,11 @@ void GlRenderer::DrawScene(const engine::Scene& scene) {
         switch (item.kind) {
         case MeshKind::Cloth:
         case MeshKind::Cushion:
+        case MeshKind::Jaw:
             kind = 1;
+            break;
+        case MeshKind::TableGrid:
+            kind = 7;
             break;
         case MeshKind::Ball:
             kind = 2;
@@ -345,114 +349,236 @@ void GlRenderer::DrawScene(const engine::Scene& scene) {
 
 void GlRenderer::AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                          const float c[4], bool textured) {
-    const float t = textured ? 1.0f : 0.0f;
-    const UiVertex a{x0, y0, u0, v0, c[0], c[1], c[2], c[3], t};
-    const UiVertex b{x1, y0, u1, v0, c[0], c[1], c[2], c[3], t};
-    const UiVertex d{x1, y1, u1, v1, c[0], c[1], c[2], c[3], t};
-    const UiVertex e{x0, y1, u0, v1, c[0], c[1], c[2], c[3], t};
+    const float t = textured ? static_cast<float>(UiShape::Text) : static_cast<float>(UiShape::Rect);
+    const UiVertex a{x0, y0, u0, v0, c[0], c[1], c[2], c[3], t, 0, 0, 0, 0};
+    const UiVertex b{x1, y0, u1, v0, c[0], c[1], c[2], c[3], t, 0, 0, 0, 0};
+    const UiVertex d{x1, y1, u1, v1, c[0], c[1], c[2], c[3], t, 0, 0, 0, 0};
+    const UiVertex e{x0, y1, u0, v1, c[0], c[1], c[2], c[3], t, 0, 0, 0, 0};
     m_UiVertices.insert(m_UiVertices.end(), {a, b, d, a, d, e});
+}
+
+void GlRenderer::AddShape(float x0, float y0, float x1, float y1, const float c[4], int mode, float dirX,
+                          float dirY) {
+    const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
+    // The shader draws each shape pointing along its +y: turn the frame onto (dirX, dirY).
+    const float hx = std::fabs(dirY) * hw + std::fabs(dirX) * hh;
+    const float hy = std::fabs(dirX) * hw + std::fabs(dirY) * hh;
+    auto v = [&](float x, float y) {
+        const float sx = x - (x0 + hw), sy = y - (y0 + hh);
+        return UiVertex{x,
+                        y,
+                        0,
+                        0,
+                        c[0],
+                        c[1],
+                        c[2],
+                        c[3],
+                        static_cast<float>(mode),
+                        sx * dirY - sy * dirX,
+                        sx * dirX + sy * dirY,
+                        hx,
+                        hy};
+    };
+    const UiVertex a = v(x0, y0), b = v(x1, y0), d = v(x1, y1), e = v(x0, y1);
+    m_UiVertices.insert(m_UiVertices.end(), {a, b, d, a, d, e});
+}
+
+GlRenderer::Placement GlRenderer::Place(const engine::GameObject& obj,
+                                        const engine::RectTransform& rt) const {
+    // Layout ignores the transforms' scale and the animators' poses (a pop-up springing
+    // open, a panel growing in); drawing applies them about each object's pivot,
+    // innermost first, and multiplies the poses' alpha down the subtree.
+    auto scaled = [](const engine::GameObject& o, const engine::RectTransform& r, float* scaleY,
+                     float* alpha) {
+        const engine::Rect sr = r.screenRect();
+        float x0 = sr.x, y0 = sr.y, x1 = sr.x + sr.width, y1 = sr.y + sr.height;
+        for (const engine::GameObject* a = &o; a; a = a->parent()) {
+            const auto* art = a->GetComponent<engine::RectTransform>();
+            const engine::Vector3 s = a->transform().localScale();
+            float sx = s.x, sy = s.y;
+            if (const auto* anim = a->GetComponent<engine::Animator>()) {
+                const float k = anim->GetPoseValue("scale", 1.0f);
+                sx *= k, sy *= k;
+                if (alpha) *alpha *= anim->GetPoseValue("alpha", 1.0f);
+            }
+            if (art && (sx != 1.0f || sy != 1.0f)) {
+                const engine::Rect pr = art->screenRect();
+                const float px = pr.x + pr.width * art->pivot.x, py = pr.y + pr.height * art->pivot.y;
+                x0 = px + (x0 - px) * sx, x1 = px + (x1 - px) * sx;
+                y0 = py + (y0 - py) * sy, y1 = py + (y1 - py) * sy;
+                if (scaleY) *scaleY *= sy;
+            }
+            if (a->GetComponent<engine::Canvas>() && !a->parent()) break;
+        }
+        if (x1 < x0) std::swap(x0, x1);
+        if (y1 < y0) std::swap(y0, y1);
+        return engine::Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    Placement p{};
+    p.scaleY = 1.0f, p.alpha = 1.0f;
+    const engine::Rect r = scaled(obj, rt, &p.scaleY, &p.alpha);
+    p.x0 = r.x, p.y0 = r.y, p.x1 = r.x + r.width, p.y1 = r.y + r.height;
+    engine::Rect clip;
+    for (const engine::GameObject* a = &obj; a; a = a->parent()) {
+        const auto* mask = a->GetComponent<engine::RectMask2D>();
+        const auto* mrt = a->GetComponent<engine::RectTransform>();
+        if (!mask || !mask->enabled() || !mrt) continue;
+        const engine::Rect m = scaled(*a, *mrt, nullptr, nullptr);
+        clip = p.clipped ? engine::RectMask2D::Intersect(clip, m) : m;
+        p.clipped = true;
+    }
+    if (p.clipped) p.cx0 = clip.x, p.cy0 = clip.y, p.cx1 = clip.x + clip.width, p.cy1 = clip.y + clip.height;
+    return p;
+}
+
+void GlRenderer::UseClip(const Placement& p) {
+    UiBatch want;
+    want.first = m_UiVertices.size();
+    want.clipped = p.clipped;
+    if (p.clipped) {
+        want.x = static_cast<int>(std::lround(p.cx0)), want.y = static_cast<int>(std::lround(p.cy0));
+        want.w = std::max(0, static_cast<int>(std::lround(p.cx1)) - want.x);
+        want.h = std::max(0, static_cast<int>(std::lround(p.cy1)) - want.y);
+    }
+    if (!m_UiBatches.empty()) {
+        const UiBatch& last = m_UiBatches.back();
+        const bool same =
+            last.clipped == want.clipped &&
+            (!want.clipped || (last.x == want.x && last.y == want.y && last.w == want.w && last.h == want.h));
+        if (same) return;
+    }
+    m_UiBatches.push_back(want);
 }
 
 void GlRenderer::AddGraphic(const engine::Graphic& g) {
     const engine::RectTransform* rt = g.rectTransform();
     if (!rt) return;
-    const engine::Rect r = rt->screenRect();
-    float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-    // Layout ignores the transforms' scale (a pop-up springing open); drawing applies
-    // it about each scaled object's pivot, innermost first.
-    float scaleY = 1.0f;
-    for (const engine::GameObject* o = &g.gameObject(); o; o = o->parent()) {
-        const auto* ort = o->GetComponent<engine::RectTransform>();
-        const engine::Vector3 s = o->transform().localScale();
-        if (ort && (s.x != 1.0f || s.y != 1.0f)) {
-            const engine::Rect pr = ort->screenRect();
-            const float px = pr.x + pr.width * ort->pivot.x, py = pr.y + pr.height * ort->pivot.y;
-            x0 = px + (x0 - px) * s.x, x1 = px + (x1 - px) * s.x;
-            y0 = py + (y0 - py) * s.y, y1 = py + (y1 - py) * s.y;
-            scaleY *= s.y;
-        }
-        if (o->GetComponent<engine::Canvas>() && !o->parent()) break;
-    }
-    if (x1 < x0) std::swap(x0, x1);
-    if (y1 < y0) std::swap(y0, y1);
-    float rgba[4] = {g.color.r, g.color.g, g.color.b, g.drawnAlpha()};
+    const Placement place = Place(g.gameObject(), *rt);
+    if (place.clipped && (place.cx1 <= place.cx0 || place.cy1 <= place.cy0)) return; // masked away
+    float x0 = place.x0, y0 = place.y0, x1 = place.x1, y1 = place.y1;
+    float rgba[4] = {g.color.r, g.color.g, g.color.b, g.drawnAlpha() * place.alpha};
     if (rgba[3] <= 0.0f) return;
+    if (const auto* anim = g.gameObject().GetComponent<engine::Animator>()) {
+        rgba[0] = anim->GetPoseValue("tintR", rgba[0]);
+        rgba[1] = anim->GetPoseValue("tintG", rgba[1]);
+        rgba[2] = anim->GetPoseValue("tintB", rgba[2]);
+    }
+    UseClip(place);
 
     if (const auto* image = dynamic_cast<const engine::Image*>(&g)) {
-        float tint[3];
-        if (SpriteColour(image->sprite.name, tint))
-            rgba[0] *= tint[0], rgba[1] *= tint[1], rgba[2] *= tint[2];
-        if (image->type != engine::Image::Type::Filled) {
-            AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
+        const UiSprite sprite = ParseUiSprite(image->sprite.name);
+        if (sprite.tinted) rgba[0] *= sprite.rgb[0], rgba[1] *= sprite.rgb[1], rgba[2] *= sprite.rgb[2];
+        if (image->type == engine::Image::Type::Filled) {
+            AddFilled(*image, x0, y0, x1, y1, rgba);
             return;
         }
-        const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
-        if (fill <= 0.0f) return;
-        switch (image->fillMethod) {
-        case engine::Image::FillMethod::Horizontal:
-            if (image->fillOrigin == 1)
-                x0 = x1 - (x1 - x0) * fill;
-            else
-                x1 = x0 + (x1 - x0) * fill;
+        switch (sprite.shape) {
+        case UiShape::Rect:
+        case UiShape::Text:
             AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
-            break;
-        case engine::Image::FillMethod::Vertical:
-            if (image->fillOrigin == 1)
-                y0 = y1 - (y1 - y0) * fill;
-            else
-                y1 = y0 + (y1 - y0) * fill;
-            AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
-            break;
-        case engine::Image::FillMethod::Radial360: {
-            // A fan from the centre, clockwise from the bottom, out to the rect's edge.
-            const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
-            const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
-            const int steps = std::max(1, static_cast<int>(64 * fill));
-            auto edge = [&](float a, float& x, float& y) {
-                const float dx = -std::sin(a), dy = -std::cos(a);
-                const float k =
-                    1.0f / std::max(std::fabs(dx) / std::max(hw, 1e-3f), std::fabs(dy) / std::max(hh, 1e-3f));
-                x = cx + dx * k, y = cy + dy * k;
-            };
-            for (int i = 0; i < steps; ++i) {
-                float ax, ay, bx, by;
-                edge(6.2831853f * fill * static_cast<float>(i) / static_cast<float>(steps), ax, ay);
-                edge(6.2831853f * fill * static_cast<float>(i + 1) / static_cast<float>(steps), bx, by);
-                const UiVertex c{cx, cy, 0, 0, rgba[0], rgba[1], rgba[2], rgba[3], 0};
-                const UiVertex a{ax, ay, 0, 0, rgba[0], rgba[1], rgba[2], rgba[3], 0};
-                const UiVertex b{bx, by, 0, 0, rgba[0], rgba[1], rgba[2], rgba[3], 0};
-                m_UiVertices.insert(m_UiVertices.end(), {c, a, b});
-            }
-            break;
+            return;
+        case UiShape::Dim:
+            AddDim(g.gameObject(), x0, y0, x1, y1, rgba);
+            return;
+        default:
+            AddShape(x0, y0, x1, y1, rgba, static_cast<int>(sprite.shape), sprite.dirX, sprite.dirY);
+            return;
         }
-        }
-        return;
     }
 
     if (const auto* text = dynamic_cast<const engine::Text*>(&g)) {
         if (text->text.empty()) return;
-        const float em = text->fontSize * rt->canvasScale() * scaleY;
-        const auto lines = TextAtlas::Lines(text->text);
+        const float toPixels = rt->canvasScale() * place.scaleY;
+        TextFit fit{x1 - x0, y1 - y0, text->wrap, text->bestFit, text->minFontSize * toPixels};
+        if (!text->wrap && !text->bestFit) fit = {};
+        const TextBlock laid = m_Atlas.Layout(text->text, text->fontSize * toPixels, text->lineSpacing, fit);
+        const float em = laid.em;
         const float lineHeight = m_Atlas.LineHeight(em, text->lineSpacing);
-        const float block = lineHeight * static_cast<float>(lines.size());
+        const float block = lineHeight * static_cast<float>(laid.lines.size());
         const int a = static_cast<int>(text->alignment);
         const int row = a / 3, col = a % 3; // upper/middle/lower, left/centre/right
         float top = y1;
         if (row == 1) top = (y0 + y1) * 0.5f + block * 0.5f;
         if (row == 2) top = y0 + block;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const float w = m_Atlas.LineWidth(lines[i], em);
+        for (std::size_t i = 0; i < laid.lines.size(); ++i) {
+            const float w = m_Atlas.LineWidth(laid.lines[i], em);
             float x = x0;
             if (col == 1) x = (x0 + x1) * 0.5f - w * 0.5f;
             if (col == 2) x = x1 - w;
             const float baseline = top - lineHeight * static_cast<float>(i) -
                                    (lineHeight - (m_Atlas.Ascent(em) - m_Atlas.Descent(em))) * 0.5f -
                                    m_Atlas.Ascent(em);
-            m_Atlas.ForEachGlyph(lines[i], em, {x, baseline}, [&](const GlyphQuad& q) {
+            m_Atlas.ForEachGlyph(laid.lines[i], em, {x, baseline}, [&](const GlyphQuad& q) {
                 AddQuad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, rgba, true);
             });
         }
     }
+}
+
+void GlRenderer::AddFilled(const engine::Image& image, float x0, float y0, float x1, float y1,
+                           const float rgba[4]) {
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (fill <= 0.0f) return;
+    switch (image.fillMethod) {
+    case engine::Image::FillMethod::Horizontal:
+        if (image.fillOrigin == 1)
+            x0 = x1 - (x1 - x0) * fill;
+        else
+            x1 = x0 + (x1 - x0) * fill;
+        AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
+        break;
+    case engine::Image::FillMethod::Vertical:
+        if (image.fillOrigin == 1)
+            y0 = y1 - (y1 - y0) * fill;
+        else
+            y1 = y0 + (y1 - y0) * fill;
+        AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
+        break;
+    case engine::Image::FillMethod::Radial360: {
+        // A fan from the centre, clockwise from the bottom, out to the rect's edge.
+        const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+        const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
+        const int steps = std::max(1, static_cast<int>(64 * fill));
+        auto edge = [&](float a, float& x, float& y) {
+            const float dx = -std::sin(a), dy = -std::cos(a);
+            const float k =
+                1.0f / std::max(std::fabs(dx) / std::max(hw, 1e-3f), std::fabs(dy) / std::max(hh, 1e-3f));
+            x = cx + dx * k, y = cy + dy * k;
+        };
+        for (int i = 0; i < steps; ++i) {
+            float ax, ay, bx, by;
+            edge(6.2831853f * fill * static_cast<float>(i) / static_cast<float>(steps), ax, ay);
+            edge(6.2831853f * fill * static_cast<float>(i + 1) / static_cast<float>(steps), bx, by);
+            const UiVertex c{cx, cy, 0, 0, rgba[0], rgba[1], rgba[2], rgba[3], 0, 0, 0, 0, 0};
+            const UiVertex a{ax, ay, 0, 0, rgba[0], rgba[1], rgba[2], rgba[3], 0, 0, 0, 0, 0};
+            const UiVertex b{bx, by, 0, 0, rgba[0], rgba[1], rgba[2], rgba[3], 0, 0, 0, 0, 0};
+            m_UiVertices.insert(m_UiVertices.end(), {c, a, b});
+        }
+        break;
+    }
+    }
+}
+
+void GlRenderer::AddDim(const engine::GameObject& o, float x0, float y0, float x1, float y1,
+                        const float rgba[4]) {
+    // The cut-out is the first shown child image whose sprite is a "hole"; the dim is
+    // the four bands around it, so the control under the hole shows undimmed.
+    for (const engine::GameObject* child : o.children()) {
+        if (!child->activeInHierarchy()) continue;
+        const auto* hole = child->GetComponent<engine::Image>();
+        const auto* hrt = child->GetComponent<engine::RectTransform>();
+        if (!hole || !hole->enabled() || !hrt || ParseUiSprite(hole->sprite.name).shape != UiShape::Hole)
+            continue;
+        const Placement h = Place(*child, *hrt);
+        const float hx0 = std::clamp(h.x0, x0, x1), hx1 = std::clamp(h.x1, x0, x1);
+        const float hy0 = std::clamp(h.y0, y0, y1), hy1 = std::clamp(h.y1, y0, y1);
+        AddQuad(x0, y0, x1, hy0, 0, 0, 0, 0, rgba, false);   // below
+        AddQuad(x0, hy1, x1, y1, 0, 0, 0, 0, rgba, false);   // above
+        AddQuad(x0, hy0, hx0, hy1, 0, 0, 0, 0, rgba, false); // left
+        AddQuad(hx1, hy0, x1, hy1, 0, 0, 0, 0, rgba, false); // right
+        return;
+    }
+    AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
 }
 
 void GlRenderer::DrawUi(const engine::Scene& scene, int width, int height) {
@@ -463,6 +589,7 @@ void GlRenderer::DrawUi(const engine::Scene& scene, int width, int height) {
         return a->sortingOrder < b->sortingOrder;
     });
     m_UiVertices.clear();
+    m_UiBatches.clear();
     // Parents before children, siblings in order: later ones are drawn on top.
     std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& o) {
         if (!o.activeInHierarchy()) return;
@@ -489,7 +616,19 @@ void GlRenderer::DrawUi(const engine::Scene& scene, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, m_UiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_UiVertices.size() * sizeof(UiVertex)),
                  m_UiVertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_UiVertices.size()));
+    for (std::size_t i = 0; i < m_UiBatches.size(); ++i) {
+        const UiBatch& b = m_UiBatches[i];
+        const std::size_t end = i + 1 < m_UiBatches.size() ? m_UiBatches[i + 1].first : m_UiVertices.size();
+        if (end <= b.first) continue;
+        if (b.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(b.x, b.y, b.w, b.h);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(end - b.first));
+    }
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glEnable(GL_DEPTH_TEST);
 }

@@ -13,6 +13,11 @@
 // It draws into whatever framebuffer is bound. Unknown mesh names are skipped with one
 // log line each. Materials: "ghost" draws see-through, "matte" without highlights;
 // anything else is the mesh's own surface.
+//
+// The UI: images by their sprite (ui_sprites.h: procedural shapes and colours), texts
+// laid out by their wrap and bestFit, each clipped to the RectMask2Ds above it with a
+// scissor rect; the animator poses "scale", "alpha" and "tintR/G/B" (widget_data.h)
+// apply to an object's subtree (tint to its own graphics).
 #pragma once
 
 #include <map>
@@ -25,6 +30,7 @@
 
 namespace engine {
 class Graphic;
+class Image;
 class RectTransform;
 } // namespace engine
 
@@ -58,15 +64,38 @@ private:
         int indexCount = 0;
     };
     struct UiVertex {
-        float x, y, u, v, r, g, b, a, textured;
+        float x, y, u, v, r, g, b, a, mode;
+        float lx, ly, hx, hy; // shapes: offset from the centre and half size, pixels
+    };
+    // A run of vertices drawn with one scissor state.
+    struct UiBatch {
+        std::size_t first = 0, count = 0;
+        bool clipped = false;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // Where and how an object's graphics are drawn this frame: its rect with the
+    // transforms' scale applied, the poses' alpha and the clip of its masks.
+    struct Placement {
+        float x0, y0, x1, y1;
+        float scaleY;
+        float alpha;
+        bool clipped;
+        float cx0, cy0, cx1, cy1;
     };
 
     GpuMesh Upload(const MeshData& data);
     void DrawScene(const engine::Scene& scene);
     void DrawUi(const engine::Scene& scene, int width, int height);
+    Placement Place(const engine::GameObject& o, const engine::RectTransform& rt) const;
     void AddGraphic(const engine::Graphic& g);
+    void UseClip(const Placement& p);
+    void AddFilled(const engine::Image& image, float x0, float y0, float x1, float y1, const float rgba[4]);
+    void AddDim(const engine::GameObject& o, float x0, float y0, float x1, float y1, const float rgba[4]);
     void AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  const float rgba[4], bool textured);
+    // A quad of a procedural shape; the local frame turns so that +y is (dirX, dirY).
+    void AddShape(float x0, float y0, float x1, float y1, const float rgba[4], int mode, float dirX = 0,
+                  float dirY = 1);
 
     bool m_Ready = false;
     bool m_MeasureInstalled = false;
@@ -79,6 +108,7 @@ private:
     std::set<std::string> m_Warned;
     TextAtlas m_Atlas;
     std::vector<UiVertex> m_UiVertices;
+    std::vector<UiBatch> m_UiBatches;
 };
 
 } // namespace render

@@ -36,6 +36,8 @@ MeshKind KindForMeshName(const std::string& name) {
     if (n == "ball") return MeshKind::Ball;
     if (n == "cue") return MeshKind::Cue;
     if (n == "table_overlay") return MeshKind::TableOverlay;
+    if (n == "table_grid") return MeshKind::TableGrid;
+    if (n == "jaw") return MeshKind::Jaw;
     return MeshKind::Unknown;
 }
 
@@ -110,6 +112,28 @@ MeshData Disc(int segments) {
     for (int s = 0; s < segments; ++s)
         m.indices.insert(m.indices.end(),
                          {0u, static_cast<std::uint32_t>(s + 1), static_cast<std::uint32_t>(s + 2)});
+    return m;
+}
+
+MeshData Cylinder(int segments) {
+    MeshData m;
+    for (int s = 0; s <= segments; ++s) {
+        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
+        const float x = std::cos(a), z = std::sin(a);
+        const float u = static_cast<float>(s) / static_cast<float>(segments);
+        Vertex(m, x, 0, z, x, 0, z, u, 0);
+        Vertex(m, x, 1, z, x, 0, z, u, 1);
+    }
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
+        QuadIndices(m, 2 * s, 2 * s + 1, 2 * s + 3, 2 * s + 2);
+    const std::uint32_t centre = Base(m);
+    Vertex(m, 0, 1, 0, 0, 1, 0, 0.5f, 0.5f);
+    for (int s = 0; s <= segments; ++s) {
+        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
+        Vertex(m, std::cos(a), 1, std::sin(a), 0, 1, 0, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+    }
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
+        m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
     return m;
 }
 

@@ -22,7 +22,7 @@ struct MeshData {
 };
 
 // What a MeshRenderer's mesh name asks for (case does not matter: "ball" == "Ball").
-enum class MeshKind { Unknown, Cloth, Cushion, Rail, PocketHole, Ball, Cue, TableOverlay };
+enum class MeshKind { Unknown, Cloth, Cushion, Rail, PocketHole, Ball, Cue, TableOverlay, TableGrid, Jaw };
 MeshKind KindForMeshName(const std::string& name);
 
 namespace meshes {
@@ -34,6 +34,9 @@ MeshData Quad();
 MeshData Box();
 // Radius 1 in the x-z plane at y = 0, facing up; uv spans the disc's square.
 MeshData Disc(int segments);
+// An upright cylinder of radius 1 from y = 0 to y = 1 with its top cap (a jaw's
+// rounded end, standing on the bed).
+MeshData Cylinder(int segments);
 // A cushion's cross-section: nose at x = 0 (3.6 cm above the bed at y = 0), running
 // off the bed along +x to its back at x = 5, extruded from z = -0.5 to 0.5.
 MeshData Cushion();

@@ -148,6 +148,52 @@ engine::Vector2 TextAtlas::Measure(const std::string& utf8, float em, float line
     return {widest, static_cast<float>(lines.size()) * LineHeight(em, lineSpacing)};
 }
 
+TextBlock TextAtlas::Layout(const std::string& utf8, float em, float lineSpacing, const TextFit& fit) const {
+    const auto paragraphs = Lines(utf8);
+    auto layout = [&](float size) {
+        TextBlock b;
+        b.em = size;
+        for (const std::string& p : paragraphs) {
+            if (!fit.wrap || fit.maxWidth <= 0.0f) {
+                b.lines.push_back(p);
+                continue;
+            }
+            // Greedy: each word goes on the current line while the line still fits.
+            std::string line;
+            std::size_t i = 0;
+            while (i <= p.size()) {
+                std::size_t end = p.find(' ', i);
+                if (end == std::string::npos) end = p.size();
+                const std::string word = p.substr(i, end - i);
+                const std::string joined = line.empty() ? word : line + " " + word;
+                if (!line.empty() && LineWidth(joined, size) > fit.maxWidth) {
+                    b.lines.push_back(line);
+                    line = word;
+                } else {
+                    line = joined;
+                }
+                i = end + 1;
+            }
+            b.lines.push_back(line);
+        }
+        for (const auto& l : b.lines)
+            b.size.x = std::max(b.size.x, LineWidth(l, size));
+        b.size.y = static_cast<float>(b.lines.size()) * LineHeight(size, lineSpacing);
+        return b;
+    };
+    auto fits = [&](const TextBlock& b) {
+        return (fit.maxWidth <= 0.0f || b.size.x <= fit.maxWidth) &&
+               (fit.maxHeight <= 0.0f || b.size.y <= fit.maxHeight);
+    };
+    TextBlock b = layout(em);
+    if (!fit.shrink) return b;
+    // Steps of 4 % keep the chosen size within a few percent of the largest that fits.
+    const float floor = std::max(fit.minEm, 1.0f);
+    while (!fits(b) && b.em > floor)
+        b = layout(std::max(floor, b.em * 0.96f));
+    return b;
+}
+
 void TextAtlas::ForEachGlyph(const std::string& line, float em, engine::Vector2 pen,
                              const std::function<void(const GlyphQuad&)>& emit) const {
     const float inv = 1.0f / static_cast<float>(kAtlasSize);

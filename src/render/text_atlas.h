@@ -6,6 +6,8 @@
 //   if (!atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", why)) { log why; }
 //   engine::Vector2 size = atlas.Measure("Pot angle ±2.5°", 36.0f, 1.0f);   // em 36 units
 //   atlas.ForEachGlyph("Aim", 36.0f, pen, [](const render::GlyphQuad& q) { ... });
+//   render::TextBlock b = atlas.Layout(text, 36.0f, 1.0f, {900, 140, true, true, 20});
+//   // b.lines wrapped to 900 units, b.em shrunk (not below 20) until b.size fits 900 x 140
 //
 // Baked: printable ASCII, Latin-1 (°, ±, ×, ...), the dashes, the ellipsis and the
 // bullet. A character outside these draws as '?'.
@@ -24,6 +26,23 @@ namespace render {
 struct GlyphQuad {
     float x0, y0, x1, y1; // left, bottom, right, top
     float u0, v0, u1, v1; // atlas coordinates of the same corners
+};
+
+// Limits for Layout: a box to fit (0 = no limit on that axis), whether lines break at
+// spaces to its width, and whether the size shrinks (down to minEm) until it fits.
+struct TextFit {
+    float maxWidth = 0.0f;
+    float maxHeight = 0.0f;
+    bool wrap = false;
+    bool shrink = false;
+    float minEm = 0.0f;
+};
+
+// Text laid out: its lines, the em size they use and the block's size at that em.
+struct TextBlock {
+    std::vector<std::string> lines;
+    float em = 0.0f;
+    engine::Vector2 size{};
 };
 
 class TextAtlas {
@@ -50,6 +69,10 @@ public:
     float LineWidth(const std::string& utf8Line, float em) const;
     // Widest line by the lines' total height, for the engine's Text::preferredSize.
     engine::Vector2 Measure(const std::string& utf8, float em, float lineSpacing) const;
+    // Lines broken at '\n' and, with fit.wrap, at the last space that keeps a line
+    // within fit.maxWidth (a word longer than that stands alone); with fit.shrink the
+    // em steps down until the block fits both limits or reaches fit.minEm.
+    TextBlock Layout(const std::string& utf8, float em, float lineSpacing, const TextFit& fit) const;
     // Walks one line from the baseline point `pen`, calling `emit` for each visible glyph.
     void ForEachGlyph(const std::string& utf8Line, float em, engine::Vector2 pen,
                       const std::function<void(const GlyphQuad&)>& emit) const;

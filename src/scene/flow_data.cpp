@@ -23,18 +23,39 @@ engine::Text* MakeLabel(engine::Scene& scene, GameObject* parent, const std::str
     auto* t = o->AddComponent<engine::Text>();
     t->text = text;
     t->fontSize = 40.0f;
+    t->color = engine::Color::White();
     t->alignment = engine::TextAnchor::MiddleCenter;
     t->raycastTarget = false; // labels never catch the pointer
     return t;
 }
 
 engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 anchor,
-                           Vector2 position, Vector2 size = {260.0f, 100.0f}) {
+                           Vector2 position, Vector2 size = {240.0f, 90.0f},
+                           const char* look = UiLook::kSecondary, const std::string& caption = {}) {
     GameObject* o = scene.CreateObject(name, parent);
     PlaceRect(o, anchor, position, size);
-    o->AddComponent<engine::Image>()->sprite = engine::Sprite{name, {}};
-    MakeLabel(scene, o, "Label", {}, name)->rectTransform()->sizeDelta = size;
+    o->AddComponent<engine::Image>()->sprite = engine::Sprite{look, {}};
+    engine::Text* label = MakeLabel(scene, o, "Label", {}, caption.empty() ? name : caption);
+    label->rectTransform()->sizeDelta = size;
+    label->fontSize = size.y < 80.0f ? 30.0f : 36.0f;
     return o->AddComponent<engine::Button>();
+}
+
+// A selector's name above it, so a new player knows what each one picks.
+void Header(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 position,
+            const std::string& text) {
+    engine::Text* t = MakeLabel(scene, parent, name, position, text);
+    t->fontSize = 32.0f;
+    t->color = {0.72f, 0.78f, 0.8f, 1.0f};
+    t->rectTransform()->sizeDelta = {400.0f, 50.0f};
+}
+
+// The fixed value a rating game shows in place of a selector, on a choice's box.
+void FixedChoice(engine::Scene& scene, GameObject* slot, const std::string& name, const char* text) {
+    auto* box = slot->AddComponent<engine::Image>();
+    box->sprite = {UiLook::kChoice, {}};
+    box->raycastTarget = false;
+    MakeLabel(scene, slot, name, {}, text)->color = {0.72f, 0.78f, 0.8f, 1.0f};
 }
 
 // Puts a horizontal selector's strip on pivot k before its first activation, so the
@@ -52,8 +73,8 @@ void StartOn(SelectorParts& s, std::int32_t k) {
 Snooker::SpriteSwapper* CheatIcon(GameObject* on) {
     if (!on->GetComponent<engine::Image>()) on->AddComponent<engine::Image>();
     auto* icon = on->AddComponent<Snooker::SpriteSwapper>();
-    icon->enabledSprite = {"cheat_on", {}};
-    icon->disabledSprite = {"cheat_off", {}};
+    icon->enabledSprite = {UiLook::kCheatOn, {}};
+    icon->disabledSprite = {UiLook::kCheatOff, {}};
     return icon;
 }
 
@@ -83,8 +104,8 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     ps->OpenStatUI = h.statToggle.toggle;
     // Open means muted for the settings.
     h.muteToggle.toggle->Open = SettingsData::kStartMute;
-    h.muteToggle.toggle->OpenedSprite = {"sound_off", {}};
-    h.muteToggle.toggle->ClosedSprite = {"sound_on", {}};
+    h.muteToggle.toggle->OpenedSprite = {UiLook::kToggleOff, {}}; // muted: the sound is off
+    h.muteToggle.toggle->ClosedSprite = {UiLook::kToggleOn, {}};
     h.muteToggle.image->sprite = h.muteToggle.toggle->ClosedSprite;
     ps->MuteUI = h.muteToggle.toggle;
     h.aimStyleButton->onClick.Subscribe(ps, &Snooker::PlayerSettings::SwitchAssist);
@@ -100,33 +121,53 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     // ---- Home screen ----
     f.home = MakePanel(scene, canvas, "HomePanel");
     GameObject* home = f.home.object;
+    // Three selectors in a row with their names above, the mode below them, the best
+    // share under that and Start at the bottom; Quit alone at the top left, the rating
+    // controls along the top right (rating_data), the rest along the bottom corners.
+    constexpr float kRowY = 160.0f, kHeaderY = 345.0f, kSide = 560.0f;
+    Header(scene, home, "BallPositionHeader", {-kSide, kHeaderY}, "Target ball");
+    Header(scene, home, "BallTypeHeader", {0.0f, kHeaderY}, "Shot");
+    Header(scene, home, "MaxBallHeader", {kSide, kHeaderY}, "Balls");
+    Header(scene, home, "ModeHeader", {0.0f, -45.0f}, "Mode");
     f.ballPosition = MakeSelector(scene, home, BallPositionSelector());
-    PlaceRect(f.ballPosition.window, {0.5f, 0.5f}, {-520.0f, 120.0f}, {360.0f, 110.0f});
+    PlaceSelector(f.ballPosition, {0.5f, 0.5f}, {-kSide, kRowY});
     f.ratingModeSwitch = MakeSwitch(scene, home, "RatingModeSwitch");
-    PlaceRect(f.ratingModeSwitch.object, {0.5f, 0.5f}, {0.0f, 120.0f}, {400.0f, 110.0f});
+    PlaceRect(f.ratingModeSwitch.object, {0.5f, 0.5f}, {0.0f, kRowY}, {400.0f, 110.0f});
     f.ballType = MakeSelector(scene, f.ratingModeSwitch.first, BallTypeSelector());
-    MakeLabel(scene, f.ratingModeSwitch.second, "RatingBallType", {}, D::kRatingBallTypeText);
+    PlaceRect(f.ratingModeSwitch.second, {0.5f, 0.5f}, {}, BallTypeSelector().cellSize);
+    FixedChoice(scene, f.ratingModeSwitch.second, "RatingBallType", D::kRatingBallTypeText);
     f.ratingNumberSwitch = MakeSwitch(scene, home, "RatingNumberSwitch");
-    PlaceRect(f.ratingNumberSwitch.object, {0.5f, 0.5f}, {520.0f, 120.0f}, {400.0f, 110.0f});
+    PlaceRect(f.ratingNumberSwitch.object, {0.5f, 0.5f}, {kSide, kRowY}, {400.0f, 110.0f});
     f.maxBalls = MakeSelector(scene, f.ratingNumberSwitch.first, MaxBallSelector());
-    MakeLabel(scene, f.ratingNumberSwitch.second, "RatingLength", {}, D::kRatingLengthText);
+    PlaceRect(f.ratingNumberSwitch.second, {0.5f, 0.5f}, {}, MaxBallSelector().cellSize);
+    FixedChoice(scene, f.ratingNumberSwitch.second, "RatingLength", D::kRatingLengthText);
     f.mode = MakeSelector(scene, home, ModeSelector());
-    PlaceRect(f.mode.window, {0.5f, 0.5f}, {0.0f, -100.0f}, {300.0f, 110.0f});
+    PlaceSelector(f.mode, {0.5f, 0.5f}, {0.0f, -130.0f});
     StartOn(f.mode, D::kStartModePivot);
-    f.goodPercentage = MakeLabel(scene, home, "GoodPercentage", {0.0f, 300.0f}, "0%");
-    f.startButton = MakeButton(scene, home, "Start", {0.5f, 0.0f}, {0.0f, 140.0f}, {360.0f, 120.0f});
-    f.tutorialButton = MakeButton(scene, home, "Tutorial", {0.0f, 0.0f}, {180.0f, 80.0f});
-    f.resetGoodButton = MakeButton(scene, home, "ResetBest", {0.5f, 0.5f}, {360.0f, 300.0f}, {160.0f, 80.0f});
-    f.facebookButton = MakeButton(scene, home, "Facebook", {1.0f, 0.0f}, {-480.0f, 80.0f});
-    f.websiteButton = MakeButton(scene, home, "Website", {1.0f, 0.0f}, {-180.0f, 80.0f});
-    f.quitButton = MakeButton(scene, home, "Quit", {1.0f, 1.0f}, {-180.0f, -80.0f});
+    engine::Text* best = MakeLabel(scene, home, "GoodPercentageCaption", {-170.0f, -255.0f}, "Best");
+    best->alignment = engine::TextAnchor::MiddleRight;
+    best->rectTransform()->sizeDelta = {200.0f, 70.0f};
+    best->color = {0.72f, 0.78f, 0.8f, 1.0f};
+    f.goodPercentage = MakeLabel(scene, home, "GoodPercentage", {0.0f, -255.0f}, "0%");
+    f.goodPercentage->rectTransform()->sizeDelta = {200.0f, 70.0f};
+    f.startButton =
+        MakeButton(scene, home, "Start", {0.5f, 0.0f}, {0.0f, 130.0f}, {360.0f, 120.0f}, UiLook::kPrimary);
+    f.tutorialButton = MakeButton(scene, home, "Tutorial", {0.0f, 0.0f}, {170.0f, 75.0f});
+    f.resetGoodButton = MakeButton(scene, home, "ResetBest", {0.5f, 0.5f}, {220.0f, -255.0f}, {160.0f, 70.0f},
+                                   UiLook::kSecondary, "Reset");
+    f.facebookButton = MakeButton(scene, home, "Facebook", {1.0f, 0.0f}, {-430.0f, 75.0f});
+    f.websiteButton = MakeButton(scene, home, "Website", {1.0f, 0.0f}, {-170.0f, 75.0f});
+    f.quitButton =
+        MakeButton(scene, home, "Quit", {0.0f, 1.0f}, {170.0f, -75.0f}, {240.0f, 90.0f}, UiLook::kQuit);
     f.cheat1 = CheatIcon(&h.cheatButton->gameObject());
     f.cheat2 = CheatIcon(f.mode.choices[1]);
 
     // ---- In the game ----
-    f.restartButton = MakeButton(scene, h.resultPanel.object, "Restart", {0.5f, 0.5f}, {-200.0f, -260.0f});
-    f.resultHomeButton = MakeButton(scene, h.resultPanel.object, "Home", {0.5f, 0.5f}, {200.0f, -260.0f});
-    f.gameHomeButton = MakeButton(scene, h.inputPanel.object, "Home", {0.0f, 0.0f}, {180.0f, 80.0f});
+    f.restartButton = MakeButton(scene, h.resultPanel.object, "Restart", {0.5f, 0.5f}, {-200.0f, -260.0f},
+                                 {260.0f, 100.0f}, UiLook::kPrimary);
+    f.resultHomeButton =
+        MakeButton(scene, h.resultPanel.object, "Home", {0.5f, 0.5f}, {200.0f, -260.0f}, {260.0f, 100.0f});
+    f.gameHomeButton = MakeButton(scene, h.inputPanel.object, "Home", {0.0f, 0.0f}, {170.0f, 75.0f});
 
     f.tutorial = scene.CreateObject("Tutorial", canvas);
     f.tutorial->SetActive(false);

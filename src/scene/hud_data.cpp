@@ -41,19 +41,35 @@ engine::Text* MakeLabel(engine::Scene& scene, GameObject* parent, const std::str
 }
 
 engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::string& name,
-                           const std::string& caption, Vector2 anchor, Vector2 position,
-                           Vector2 size = {260.0f, 110.0f}) {
+                           const std::string& caption, Vector2 anchor, Vector2 position, const char* look,
+                           Vector2 size = {260.0f, 110.0f}, float fontSize = 40.0f) {
     GameObject* o = scene.CreateObject(name, parent);
     PlaceRect(o, anchor, position, size);
     auto* image = o->AddComponent<engine::Image>();
-    image->sprite = {"button_" + name, {}};
+    image->sprite = {look, {}};
     auto* button = o->AddComponent<engine::Button>();
     if (!caption.empty()) {
-        engine::Text* label = MakeLabel(scene, o, name + "Label", kCentre, {}, 40.0f, caption);
+        engine::Text* label = MakeLabel(scene, o, name + "Label", kCentre, {}, fontSize, caption);
+        label->rectTransform()->sizeDelta = size;
         label->alignment = engine::TextAnchor::MiddleCenter;
-        label->color = engine::Color::Black();
     }
     return button;
+}
+
+// A toggle's name under it: the switch alone does not say what it switches.
+void Caption(engine::Scene& scene, GameObject* toggle, const std::string& text) {
+    engine::Text* label =
+        MakeLabel(scene, toggle, toggle->name() + "Caption", {0.5f, 0.0f}, {0.0f, 0.0f}, 28.0f, text);
+    label->rectTransform()->sizeDelta = {200.0f, 40.0f};
+    label->alignment = engine::TextAnchor::MiddleCenter;
+}
+
+// A value's name to its left, on the result panel.
+void ResultCaption(engine::Scene& scene, GameObject* parent, const std::string& name, float y,
+                   const std::string& text) {
+    engine::Text* label = MakeLabel(scene, parent, name, kCentre, {-200.0f, y}, 36.0f, text);
+    label->alignment = engine::TextAnchor::MiddleRight;
+    label->color = {0.75f, 0.8f, 0.82f, 1.0f};
 }
 
 } // namespace
@@ -69,9 +85,10 @@ HudScene BuildHud(engine::Scene& scene) {
     // ---- Statistics: live texts on the left, counters below them ----
     h.statPanel = MakePanel(scene, root, "StatPanel");
     GameObject* stat = h.statPanel.object;
-    h.statToggle =
-        MakeToggle(scene, stat, "StatToggle", {"stat_open", {}}, {"stat_closed", {}}, true, 420.0f);
-    PlaceRect(h.statToggle.object, kTopLeft, {80.0f, -80.0f}, {120.0f, 120.0f});
+    h.statToggle = MakeToggle(scene, stat, "StatToggle", {UiLook::kToggleOn, {}}, {UiLook::kToggleOff, {}},
+                              true, 420.0f);
+    PlaceRect(h.statToggle.object, kTopLeft, {80.0f, -70.0f}, {120.0f, 100.0f});
+    Caption(scene, h.statToggle.object, "Stats");
     h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {340.0f, -60.0f});
     h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {660.0f, -60.0f});
     h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {340.0f, -120.0f});
@@ -85,49 +102,78 @@ HudScene BuildHud(engine::Scene& scene) {
 
     // ---- Camera: its drawer; the aim view's sliders are its content ----
     h.cameraPanel = MakePanel(scene, root, "CameraPanel");
-    h.cameraToggle = MakeToggle(scene, h.cameraPanel.object, "CameraToggle", {"camera_open", {}},
-                                {"camera_closed", {}}, false);
-    PlaceRect(h.cameraToggle.object, kTopRight, {-80.0f, -220.0f}, {120.0f, 120.0f});
+    h.cameraToggle = MakeToggle(scene, h.cameraPanel.object, "CameraToggle", {UiLook::kToggleOn, {}},
+                                {UiLook::kToggleOff, {}}, false);
+    PlaceRect(h.cameraToggle.object, kTopRight, {-80.0f, -230.0f}, {120.0f, 100.0f});
+    Caption(scene, h.cameraToggle.object, "Camera");
 
     // ---- Input: Lie, Play and Next take turns in one place; Cheat above them ----
     h.inputPanel = MakePanel(scene, root, "InputPanel");
     GameObject* input = h.inputPanel.object;
     const Vector2 shotButton{-180.0f, 120.0f};
-    h.lieButton = MakeButton(scene, input, "Lie", "Lie", kBottomRight, shotButton);
-    h.playButton = MakeButton(scene, input, "Play", "Play", kBottomRight, shotButton);
-    h.nextButton = MakeButton(scene, input, "Next", "Next", kBottomRight, shotButton);
-    h.cheatButton = MakeButton(scene, input, "Cheat", "Cheat", kBottomRight, {-180.0f, 260.0f});
+    h.lieButton = MakeButton(scene, input, "Lie", "Lie", kBottomRight, shotButton, UiLook::kPrimary);
+    h.playButton = MakeButton(scene, input, "Play", "Play", kBottomRight, shotButton, UiLook::kPrimary);
+    h.nextButton = MakeButton(scene, input, "Next", "Next", kBottomRight, shotButton, UiLook::kPrimary);
+    h.cheatButton =
+        MakeButton(scene, input, "Cheat", "Cheat", kBottomRight, {-180.0f, 260.0f}, UiLook::kCheatOff);
     h.playButton->gameObject().SetActive(false);
     h.nextButton->gameObject().SetActive(false);
     h.cheatButton->gameObject().SetActive(false);
 
     // ---- Outside the panels: they show from a game's start until after the return home ----
-    h.aimStyleButton = MakeButton(scene, root, "AimStyle", {}, kTopRight, {-80.0f, -80.0f}, {120.0f, 120.0f});
+    h.aimStyleButton = MakeButton(scene, root, "AimStyle", "Assist", kTopRight, {-80.0f, -80.0f},
+                                  UiLook::kIconButton, {120.0f, 120.0f}, 26.0f);
     h.aimStyleButton->gameObject().SetActive(false);
-    h.muteToggle = MakeToggle(scene, root, "Mute", {"sound_on", {}}, {"sound_off", {}}, true, 0.0f);
-    PlaceRect(h.muteToggle.object, kTopRight, {-220.0f, -80.0f}, {120.0f, 120.0f});
+    h.muteToggle =
+        MakeToggle(scene, root, "Mute", {UiLook::kToggleOn, {}}, {UiLook::kToggleOff, {}}, true, 0.0f);
+    PlaceRect(h.muteToggle.object, kTopRight, {-220.0f, -70.0f}, {120.0f, 100.0f});
+    Caption(scene, h.muteToggle.object, "Sound");
     h.muteToggle.object->SetActive(false);
     // A marker only: it must not catch the pointer, or it would gate nothing useful
     // and hide the Next button's presses behind it.
     h.lockImage = scene.CreateObject("LockImage", root);
     PlaceRect(h.lockImage, kBottomRight, {-180.0f, 260.0f}, {90.0f, 90.0f});
     auto* lock = h.lockImage->AddComponent<engine::Image>();
-    lock->sprite = {"lock", {}};
+    lock->sprite = {UiLook::kMarker, {}};
     lock->raycastTarget = false;
     h.lockImage->SetActive(false);
 
     // ---- Result ----
     h.resultPanel = MakePanel(scene, root, "ResultPanel");
     GameObject* result = h.resultPanel.object;
+    // The result is a modal: the table darkens behind a box that holds it. Neither
+    // catches the pointer, so touches behave as before the panel opened.
+    GameObject* dim = scene.CreateObject("ResultDim", result);
+    PlaceRect(dim, {0.0f, 0.0f}, {}, {})->anchorMax = {1.0f, 1.0f};
+    auto* dimImage = dim->AddComponent<engine::Image>();
+    dimImage->color = {0.004f, 0.007f, 0.009f, 0.88f};
+    dimImage->raycastTarget = false;
+    GameObject* box = scene.CreateObject("ResultBox", result);
+    PlaceRect(box, kCentre, {0.0f, 10.0f}, {1000.0f, 760.0f});
+    auto* boxImage = box->AddComponent<engine::Image>();
+    boxImage->sprite = {UiLook::kWindow, {}};
+    boxImage->color = {1.0f, 1.0f, 1.0f, 0.92f};
+    boxImage->raycastTarget = false;
+    ResultCaption(scene, result, "AverageAimCaption", 150.0f, "Aim angle");
+    ResultCaption(scene, result, "AveragePotCaption", 80.0f, "Pot angle");
+    ResultCaption(scene, result, "AverageBallCaption", 10.0f, "Ball %");
+    ResultCaption(scene, result, "GoodCaption", -60.0f, "Good shots");
     h.resultTitle = MakeLabel(scene, result, "ResultTitle", kCentre, {0.0f, 300.0f}, 64.0f);
+    h.resultTitle->alignment = engine::TextAnchor::MiddleCenter;
+    h.resultTitle->rectTransform()->sizeDelta = {900.0f, 90.0f};
     h.averageAimText = MakeLabel(scene, result, "AverageAimAngle", kCentre, {200.0f, 150.0f});
     h.averagePotText = MakeLabel(scene, result, "AveragePotAngle", kCentre, {200.0f, 80.0f});
     h.averagePercentageText = MakeLabel(scene, result, "AverageBallPercentage", kCentre, {200.0f, 10.0f});
     h.goodPercentageText = MakeLabel(scene, result, "GoodPercentage", kCentre, {200.0f, -60.0f});
+    for (engine::Text* value :
+         {h.averageAimText, h.averagePotText, h.averagePercentageText, h.goodPercentageText})
+        value->alignment = engine::TextAnchor::MiddleLeft;
     h.ratingLine = scene.CreateObject("RatingLine", result);
     PlaceRect(h.ratingLine, kCentre, {0.0f, -140.0f}, {640.0f, 60.0f});
-    MakeLabel(scene, h.ratingLine, "RatingCaption", kCentre, {-160.0f, 0.0f}, 36.0f, "Rating");
-    h.ratingValueText = MakeLabel(scene, h.ratingLine, "RatingValue", kCentre, {160.0f, 0.0f});
+    MakeLabel(scene, h.ratingLine, "RatingCaption", kCentre, {-200.0f, 0.0f}, 36.0f, "Rating")->alignment =
+        engine::TextAnchor::MiddleRight;
+    h.ratingValueText = MakeLabel(scene, h.ratingLine, "RatingValue", kCentre, {200.0f, 0.0f});
+    h.ratingValueText->alignment = engine::TextAnchor::MiddleLeft;
 
     // ---- Pop-ups, over the table ----
     h.popPercentage = MakePopup(scene, root, "PopPercentage", HudData::kPopPercentageDelay);

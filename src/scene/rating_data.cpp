@@ -38,12 +38,9 @@ engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::
                            Vector2 size = {300.0f, 110.0f}) {
     GameObject* o = scene.CreateObject(name, parent);
     PlaceRect(o, anchor, position, size);
-    o->AddComponent<engine::Image>()->sprite = {"button_" + name, {}};
+    o->AddComponent<engine::Image>()->sprite = {UiLook::kSecondary, {}};
     auto* button = o->AddComponent<engine::Button>();
-    if (!caption.empty()) {
-        engine::Text* label = MakeText(scene, o, name + "Label", kCentre, {}, size, 40.0f, caption);
-        label->color = engine::Color::Black();
-    }
+    if (!caption.empty()) MakeText(scene, o, name + "Label", kCentre, {}, size, 36.0f, caption);
     return button;
 }
 
@@ -63,16 +60,26 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
     GameObject* home = homeParent ? homeParent : canvas;
 
     // Home screen: the average (a tap explains a dash), the window and the leaderboard.
+    // Along the top right, in one row: the average, the window, the leaderboard.
     r.ratingTextButton =
-        MakeButton(scene, home, "RatingAverage", {}, kTopRight, {-200.0f, -90.0f}, {300.0f, 120.0f});
+        MakeButton(scene, home, "RatingAverage", {}, kTopRight, {-710.0f, -75.0f}, {200.0f, 90.0f});
     r.ratingText = MakeText(scene, &r.ratingTextButton->gameObject(), "RatingText", kCentre, {},
-                            {300.0f, 120.0f}, 64.0f, Rating::kNoAverage);
-    r.openButton = MakeButton(scene, home, "OpenRating", "Rating", kTopRight, {-200.0f, -230.0f});
+                            {200.0f, 90.0f}, 52.0f, Rating::kNoAverage);
+    r.openButton =
+        MakeButton(scene, home, "OpenRating", "Rating", kTopRight, {-450.0f, -75.0f}, {260.0f, 90.0f});
     r.leaderboardButton =
-        MakeButton(scene, home, "Leaderboard", "Leaderboard", kTopRight, {-200.0f, -360.0f});
+        MakeButton(scene, home, "Leaderboard", "Leaderboard", kTopRight, {-170.0f, -75.0f}, {260.0f, 90.0f});
     r.ratingLog = HiddenPanel(scene, home, "RatingLog");
-    MakeText(scene, r.ratingLog.object, "RatingLogText", kTopRight, {-520.0f, -90.0f}, {640.0f, 80.0f}, 34.0f,
-             RatingUIData::kRatingLogText);
+    // Under the row, on a box of its own: it opens over whatever lies there.
+    GameObject* logBox = scene.CreateObject("RatingLogBox", r.ratingLog.object);
+    PlaceRect(logBox, kTopRight, {-450.0f, -185.0f}, {760.0f, 90.0f});
+    auto* logImage = logBox->AddComponent<engine::Image>();
+    logImage->sprite = {UiLook::kNotice, {}};
+    logImage->raycastTarget = false;
+    engine::Text* log = MakeText(scene, r.ratingLog.object, "RatingLogText", kTopRight, {-450.0f, -185.0f},
+                                 {720.0f, 80.0f}, 34.0f, RatingUIData::kRatingLogText);
+    log->wrap = true;
+    log->bestFit = true;
 
     // The window, back to front: the two background layers, the graphs, the no-data
     // panel over them (it opens on top of the graph last shown), the selector.
@@ -82,7 +89,7 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
     r.background = HiddenPanel(scene, window, "RatingBackground");
     r.background.object->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.6f};
     r.bg = HiddenPanel(scene, window, "RatingBG");
-    r.bg.object->AddComponent<engine::Image>()->sprite = {"rating_window", {}};
+    r.bg.object->AddComponent<engine::Image>()->sprite = {UiLook::kWindow, {}};
 
     struct GraphSlot {
         const char* panel;
@@ -109,7 +116,7 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
     r.scrollPanel = HiddenPanel(scene, window, "RatingScrollPanel");
     SelectorData selector = RatingWindowSelector();
     r.selector = MakeSelector(scene, r.scrollPanel.object, selector);
-    PlaceRect(r.selector.window, kTop, {0.0f, -110.0f}, selector.cellSize);
+    PlaceSelector(r.selector, kTop, {0.0f, -110.0f});
     r.closeButton = MakeButton(scene, r.scrollPanel.object, "CloseRating", "Close", kTopRight,
                                {-200.0f, -110.0f}, {220.0f, 100.0f});
 

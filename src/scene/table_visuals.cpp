@@ -80,6 +80,16 @@ void AddTableVisuals(engine::Scene& scene, const GameScene& game) {
     Part(scene, root, "Floor", "Rail", V::kFloor, {0, kBed - V::kFloorBelowBed, 0}, {3000, 1, 3000})
         ->material = "matte";
 
+    // Jaws: the rounded cushion ends at each mouth, standing on the bed to the cushion's
+    // top, where the simulation's jaw circles are.
+    const auto cushions = L::Cushions();
+    for (const auto& c : cushions)
+        for (bool atStart : {true, false}) {
+            const engine::Vector2 j = L::JawCentre(c, atStart);
+            Part(scene, root, c.name + std::string(atStart ? "JawStart" : "JawEnd"), "Jaw", V::kCushionCloth,
+                 {j.x, kBed, j.y}, {L::kJawRadius, V::kCushionHeight, L::kJawRadius});
+        }
+
     // Pockets: the hole at the bed between the jaws, and on the rail behind it.
     for (const auto& p : L::Pockets()) {
         const float r = p.radius * V::kPocketDrawScale;
@@ -99,6 +109,12 @@ void AddTableVisuals(engine::Scene& scene, const GameScene& game) {
     // over the cloth.
     if (game.hud.ghostBall)
         game.hud.ghostBall->transform().SetLocalScale({L::kBallRadius, L::kBallRadius, L::kBallRadius});
+    // The grid assist (settings_data builds it when the flow exists): over the bed, under
+    // the aim lines.
+    if (engine::GameObject* grid = scene.Find("TableGrid")) {
+        grid->transform().SetPosition({0, kBed + 0.04f, 0});
+        grid->transform().SetLocalScale({2 * L::kHalfLength, 1, 2 * L::kHalfWidth});
+    }
     if (game.overlay) {
         game.overlay->transform().SetPosition({0, kBed + 0.06f, 0});
         game.overlay->transform().SetLocalScale({2 * L::kHalfLength, 1, 2 * L::kHalfWidth});

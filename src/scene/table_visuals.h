@@ -1,7 +1,8 @@
-// What the renderer draws of the table: gives the built game's cloth, cushions, rails,
-// pockets and balls their MeshRenderers (mesh names the render backend knows: "Cloth",
-// "Cushion", "Rail", "PocketHole", "Ball"), sized through their transforms' scale, and
-// sizes the ghost ball and the assist-line overlay to the table.
+// What the renderer draws of the table: gives the built game's cloth, cushions, jaws,
+// rails, pockets and balls their MeshRenderers (mesh names the render backend knows:
+// "Cloth", "Cushion", "Jaw", "Rail", "PocketHole", "Ball"), sized through their
+// transforms' scale, and sizes the ghost ball, the assist-line overlay and the grid
+// assist ("TableGrid", when the flow has built it) to the table.
 //
 //   engine::Scene scene;
 //   scenes::GameScene game = scenes::BuildGame(scene);

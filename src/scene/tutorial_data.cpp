@@ -4,6 +4,8 @@
 #include <cassert>
 #include <string>
 
+#include "scene/ui_place.h"
+
 namespace scenes {
 
 namespace Snooker = Veltrane::Snooker;
@@ -13,14 +15,14 @@ using State = Snooker::Tutorial::TutorialState;
 
 std::vector<TutorialStepData> TutorialData::Steps() {
     using T = TutorialTarget;
-    // Texts sit low on the screen, clear of the table's middle, except where the control
-    // they explain is low itself.
+    // Texts sit clear of the control each step points at: at home above the selectors
+    // (Start and the mode are low), in a game above the table's middle.
     return {
-        {State::CheatMode, T::CheatChoice, "The tutorial plays in cheat mode.", {0.0f, -300.0f}, false},
+        {State::CheatMode, T::CheatChoice, "The tutorial plays in cheat mode.", {0.0f, 380.0f}, false},
         {State::Home,
          T::CheatChoice,
          "The tutorial plays in cheat mode: one button puts the aim on the pot. Press Start.",
-         {0.0f, -300.0f},
+         {0.0f, 380.0f},
          false},
         {State::Stand,
          T::LieButton,
@@ -147,30 +149,49 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
         const std::string name = "Step" + std::to_string(static_cast<int>(step.state));
         o.mask = scene.CreateObject(name + "Mask", t.object);
         Rect(o.mask, {0.0f, 0.0f}, {1.0f, 1.0f}, {}, {});
-        Picture(o.mask, "tutorial_mask", {0.0f, 0.0f, 0.0f, D::kMaskAlpha});
+        // The renderer dims the screen around the mask's "hole" child and outlines it.
+        Picture(o.mask, "dim", {0.0f, 0.0f, 0.0f, D::kMaskAlpha});
         engine::RectTransform* pivot = TargetOf(step.target, game, flow);
         if (pivot) {
+            // The tutorial moves the hole's and the arrow's pivots onto the control's
+            // pivot; these pivots make that put the hole round the control with a margin
+            // on every side, and the arrow over its middle, pointing at it.
+            const Vector2 size = pivot->size(), at = pivot->pivot;
+            const Vector2 holeSize = size + Vector2{2.0f * D::kHoleMargin, 2.0f * D::kHoleMargin};
             GameObject* hole = scene.CreateObject("Unmask", o.mask);
-            o.hole = Rect(hole, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, D::kHoleSize);
-            Picture(hole, "tutorial_hole");
+            o.hole = Rect(hole, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, holeSize);
+            o.hole->pivot = {(at.x * size.x + D::kHoleMargin) / holeSize.x,
+                             (at.y * size.y + D::kHoleMargin) / holeSize.y};
+            Picture(hole, D::kHoleSprite);
+            // Above the control, unless it sits in the screen's top quarter: then below.
+            const bool below = pivot->canvasRect().center().y > 0.75f * pivot->rootCanvas()->canvasSize().y;
             GameObject* arrow = scene.CreateObject("Arrow", o.mask);
             o.arrow = Rect(arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, D::kArrowSize);
-            o.arrow->pivot = D::kArrowPivot;
-            Picture(arrow, "tutorial_arrow");
+            const float clear = D::kHoleMargin + D::kArrowGap;
+            const float px = 0.5f - (0.5f - at.x) * size.x / D::kArrowSize.x;
+            o.arrow->pivot = below ? Vector2{px, 1.0f + (at.y * size.y + clear) / D::kArrowSize.y}
+                                   : Vector2{px, -((1.0f - at.y) * size.y + clear) / D::kArrowSize.y};
+            Picture(arrow, below ? D::kArrowUpSprite : D::kArrowDownSprite);
         }
         o.mask->SetActive(false);
 
         o.text = MakePanel(scene, t.object, name + "Text");
         Rect(o.text.object, {0.5f, 0.5f}, {0.5f, 0.5f}, step.textPosition, D::kTextSize);
-        Picture(o.text.object, "tutorial_panel");
-        o.label = Label(scene, o.text.object, "Text", step.text, {0.0f, 30.0f},
-                        {D::kTextSize.x - 60.0f, 140.0f}, 36.0f);
+        Picture(o.text.object, D::kPanelSprite);
+        // The text wraps inside its box and shrinks when a long step would still spill.
+        const float textHeight = step.nextButton ? 130.0f : D::kTextSize.y - 40.0f;
+        o.label = Label(scene, o.text.object, "Text", step.text, {0.0f, step.nextButton ? 35.0f : 0.0f},
+                        {D::kTextSize.x - 60.0f, textHeight}, 36.0f);
+        o.label->wrap = true;
+        o.label->bestFit = true;
+        o.label->minFontSize = 24.0f;
         if (step.nextButton) {
             GameObject* b = scene.CreateObject("Next", o.text.object);
             Rect(b, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -70.0f}, {220.0f, 70.0f});
-            b->AddComponent<engine::Image>()->sprite = engine::Sprite{"tutorial_button", {}};
+            b->AddComponent<engine::Image>()->sprite = engine::Sprite{UiLook::kPrimary, {}};
             const bool last = step.state == State::End;
-            Label(scene, b, "Label", last ? D::kDoneText : D::kNextText, {}, {220.0f, 70.0f}, 32.0f);
+            Label(scene, b, "Label", last ? D::kDoneText : D::kNextText, {}, {220.0f, 70.0f}, 32.0f)->color =
+                engine::Color::White();
             o.button = b->AddComponent<engine::Button>();
             if (last)
                 o.button->onClick.Subscribe(tut, &Snooker::Tutorial::End);

@@ -55,12 +55,17 @@ struct TutorialStepData {
 struct TutorialData {
     // Canvas units of the 1920 x 1080 reference screen.
     static constexpr engine::Vector2 kTextSize{900.0f, 220.0f};
-    static constexpr engine::Vector2 kHoleSize{300.0f, 140.0f};
-    static constexpr engine::Vector2 kArrowSize{80.0f, 120.0f};
-    // The arrow's pivot lies under its rect, so placed on a control it stands above it
-    // with its tip just clear of the hole.
-    static constexpr engine::Vector2 kArrowPivot{0.5f, -0.7f};
+    // The hole is the control's rect with this margin all round; the arrow stands
+    // kArrowGap clear of the hole, above the control (below one near the top).
+    static constexpr float kHoleMargin = 14.0f;
+    static constexpr engine::Vector2 kArrowSize{90.0f, 90.0f};
+    static constexpr float kArrowGap = 10.0f;
     static constexpr float kMaskAlpha = 0.6f; // dims the screen around the hole
+    // Sprites the renderer draws (render/ui_sprites.h): the mask itself is "dim".
+    static constexpr const char* kHoleSprite = "hole#f0c040";
+    static constexpr const char* kArrowDownSprite = "arrow_down#c98a16";
+    static constexpr const char* kArrowUpSprite = "arrow_up#c98a16";
+    static constexpr const char* kPanelSprite = "panel#efe9da";
     static constexpr const char* kNextText = "Next";
     static constexpr const char* kDoneText = "Done";
 

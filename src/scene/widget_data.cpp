@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "engine/curve.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "scene/ui_place.h"
 
 namespace scenes {
 
@@ -154,6 +156,9 @@ SelectorParts MakeSelector(engine::Scene& scene, GameObject* parent, const Selec
     parts.window = scene.CreateObject(data.name, parent);
     Hold hold(parts.window);
     AddRect(parts.window, cell);
+    // Only the choice in the window shows (and takes the finger); the rest of the
+    // strip waits outside it.
+    parts.window->AddComponent<engine::RectMask2D>();
 
     // The strip hangs from the window's top (or left) edge by that same edge, and each
     // choice's pivot is its own top (left) edge: choice k's Pivot is -k steps (k
@@ -173,7 +178,7 @@ SelectorParts MakeSelector(engine::Scene& scene, GameObject* parent, const Selec
     for (const std::string& label : data.labels) {
         GameObject* choice = scene.CreateObject(label, parts.strip);
         AddRect(choice, cell, {0.0f, 1.0f}, vertical ? Vector2{0.5f, 1.0f} : Vector2{0.0f, 0.5f});
-        choice->AddComponent<engine::Image>(); // what the finger lands on
+        choice->AddComponent<engine::Image>()->sprite = {UiLook::kChoice, {}}; // what the finger lands on
         choice->AddComponent<Veltrane::Snooker::ScrollPivot>();
         GameObject* labelObject = scene.CreateObject("Label", choice);
         auto* lr = AddRect(labelObject, cell);
@@ -183,7 +188,10 @@ SelectorParts MakeSelector(engine::Scene& scene, GameObject* parent, const Selec
         auto* text = labelObject->AddComponent<engine::Text>();
         text->text = label;
         text->fontSize = 44.0f;
+        text->color = engine::Color::White();
         text->alignment = engine::TextAnchor::MiddleCenter;
+        text->bestFit = true; // "Medium angle" in a short cell
+        text->minFontSize = 28.0f;
         text->raycastTarget = false;
         parts.choices.push_back(choice);
     }
@@ -212,7 +220,10 @@ SelectorParts MakeSelector(engine::Scene& scene, GameObject* parent, const Selec
         const float gap = 10.0f;
         rt->anchoredPosition = vertical ? Vector2{0.0f, sign * (cell.y + arrowSize.y) * 0.5f + sign * gap}
                                         : Vector2{-sign * ((cell.x + arrowSize.x) * 0.5f + gap), 0.0f};
-        o->AddComponent<engine::Image>();
+        // Up is towards index 0: above a vertical window, left of a horizontal one.
+        const char* direction =
+            vertical ? (sign > 0 ? "arrow_up" : "arrow_down") : (sign > 0 ? "arrow_left" : "arrow_right");
+        o->AddComponent<engine::Image>()->sprite = {std::string(direction) + UiLook::kArrowColour, {}};
         return o->AddComponent<engine::Button>();
     };
     parts.up = arrow("Up", 1.0f);
@@ -222,6 +233,19 @@ SelectorParts MakeSelector(engine::Scene& scene, GameObject* parent, const Selec
     parts.scroll->Upbutton = &parts.up->gameObject();
     parts.scroll->DownButton = &parts.down->gameObject();
     return parts;
+}
+
+void PlaceSelector(SelectorParts& s, Vector2 anchor, Vector2 position) {
+    auto* window = s.window->GetComponent<RectTransform>();
+    for (engine::Button* arrow : {s.up, s.down}) {
+        if (!arrow) continue;
+        auto* rt = arrow->gameObject().GetComponent<RectTransform>();
+        const Vector2 offset = rt->anchoredPosition - window->anchoredPosition;
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->anchoredPosition = position + offset;
+    }
+    window->anchorMin = window->anchorMax = anchor;
+    window->anchoredPosition = position;
 }
 
 // ---- Panels, toggles, switches, icons, pop-ups ------------------------------------
@@ -285,7 +309,7 @@ SliderIconParts MakeSliderIcon(engine::Scene& scene, GameObject* parent, const s
     GameObject* track = scene.CreateObject(name, parent);
     Hold hold(track);
     AddRect(track, {400.0f, 60.0f});
-    track->AddComponent<engine::Image>();
+    track->AddComponent<engine::Image>()->sprite = {UiLook::kSecondary, {}};
     parts.slider = track->AddComponent<engine::Slider>();
     parts.icon = scene.CreateObject(name + "Icon", track);
     AddRect(parts.icon, {60.0f, 60.0f}, {1.0f, 0.5f});

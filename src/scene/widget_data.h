@@ -81,7 +81,7 @@ SelectorData ModeSelector();         // 3: normal, cheat, rating; horizontal, 0.
 SelectorData RatingWindowSelector(); // 4 graphs: rating, good share, ball %, aim; horizontal, 0.12 s
 
 struct SelectorParts {
-    engine::GameObject* window = nullptr; // one cell large; place it in its parent
+    engine::GameObject* window = nullptr; // one cell large, masking the strip; place it in its parent
     engine::GameObject* strip = nullptr;
     Veltrane::Snooker::ScrollUI* scroll = nullptr;
     engine::GridLayoutGroup* grid = nullptr;
@@ -94,6 +94,9 @@ struct SelectorParts {
 // The window (centred in parent), the strip with one choice per label, the drag,
 // the hold notifications and both arrows, all wired.
 SelectorParts MakeSelector(engine::Scene& scene, engine::GameObject* parent, const SelectorData& data);
+// Moves the window to `position` from `anchor` in its parent, and the arrows with it
+// (they are the window's siblings, so that its mask does not hide them).
+void PlaceSelector(SelectorParts& selector, engine::Vector2 anchor, engine::Vector2 position);
 
 struct PanelParts {
     engine::GameObject* object = nullptr;

@@ -149,7 +149,13 @@ void ScrollUI::OnFrame() {
 void ScrollUI::Glide() {
     // Real time: the selectors keep working while the game's time scale is 0.
     const float delta = scene().time().unscaledDeltaTime;
-    SetPosition(CurrentPosition() - NormalizedSpeed() * delta);
+    const float step = NormalizedSpeed() * delta;
+    // A frame longer than the glide's time constant (the slow first frame, a stall) would
+    // overshoot by more than the distance left, and every later frame by more again: the
+    // strip would run away. Such a frame lands on the pivot instead.
+    const float left = DistanceToPivot();
+    const bool overshoots = NormalizeBaseUnit != 0.0f && std::fabs(step) > std::fabs(left);
+    SetPosition(CurrentPosition() - (overshoots ? left : step));
 }
 
 void ScrollUI::SetPosition(float along) {

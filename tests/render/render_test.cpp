@@ -1,6 +1,7 @@
-// The render backend: generated meshes and the baked font without a GL context, and
-// one frame of the built game drawn offscreen when a GLES 3 context can be created
-// (ctest runs under xvfb-run when it is installed; without a display those cases skip).
+// The render backend: generated meshes, the baked font, text fitting and sprite names
+// without a GL context; one frame of the built game, and of the home screen with its
+// first-run tutorial, drawn offscreen when a GLES 3 context can be created (ctest runs
+// under xvfb-run when it is installed; without a display those cases skip).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,14 +9,24 @@
 
 #include "engine/camera.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/dialogs.h"
+#include "platform/game_services.h"
 #include "platform/glfw_window.h"
+#include "platform/memory_save_store.h"
+#include "platform/os_services.h"
 #include "render/capture.h"
 #include "render/gl_renderer.h"
 #include "render/meshes.h"
 #include "render/text_atlas.h"
+#include "render/ui_sprites.h"
+#include "scene/flow_data.h"
 #include "scene/hud_data.h"
+#include "scene/rating_data.h"
 #include "scene/table_visuals.h"
+#include "scene/tutorial_data.h"
+#include "scene/ui_place.h"
 
 namespace {
 
@@ -103,6 +114,67 @@ TEST(RenderText, DecodesUtf8AndBakesTheGamesSymbols) {
     // Em-sized: DejaVu's digits are a little over half an em wide.
     EXPECT_GT(atlas.LineWidth("0", 100.0f), 50.0f);
     EXPECT_LT(atlas.LineWidth("0", 100.0f), 70.0f);
+}
+
+TEST(RenderText, LayoutWrapsAtSpacesAndShrinksToFit) {
+    render::TextAtlas atlas;
+    std::string why;
+    if (!atlas.Load(render::GlRenderer::kDefaultFont, why))
+        GTEST_SKIP() << "DejaVu Sans not installed: " << why;
+    const std::string text = "Press the assist button until the ghost ball shows.";
+    const float full = atlas.LineWidth(text, 36.0f);
+    // Wrapped to 60 % of its width: two lines, each within the limit, the words kept in
+    // order (joined back with spaces it is the text again).
+    const render::TextBlock wrapped = atlas.Layout(text, 36.0f, 1.0f, {full * 0.6f, 0.0f, true, false, 0.0f});
+    ASSERT_EQ(wrapped.lines.size(), 2u);
+    EXPECT_EQ(wrapped.lines[0] + " " + wrapped.lines[1], text);
+    for (const auto& line : wrapped.lines)
+        EXPECT_LE(atlas.LineWidth(line, 36.0f), full * 0.6f) << line;
+    EXPECT_FLOAT_EQ(wrapped.size.y, 2.0f * atlas.LineHeight(36.0f, 1.0f));
+    // A box one line high: the text shrinks until both lines fit, and not by more than
+    // one 4 % step beyond what was needed (a fit that halves the size also "fits").
+    const float box = 1.5f * atlas.LineHeight(36.0f, 1.0f);
+    const render::TextBlock fitted = atlas.Layout(text, 36.0f, 1.0f, {full * 0.6f, box, true, true, 8.0f});
+    EXPECT_LE(fitted.size.y, box);
+    EXPECT_LE(fitted.size.x, full * 0.6f);
+    EXPECT_LT(fitted.em, 36.0f);
+    const render::TextBlock bigger =
+        atlas.Layout(text, fitted.em / 0.96f, 1.0f, {full * 0.6f, 0.0f, true, false, 0.0f});
+    EXPECT_GT(bigger.size.y, box) << "one step larger would still have fitted";
+    // The floor holds even when nothing fits.
+    EXPECT_FLOAT_EQ(atlas.Layout(text, 36.0f, 1.0f, {10.0f, 10.0f, true, true, 20.0f}).em, 20.0f);
+}
+
+TEST(RenderSprites, NamesGiveShapesAndColours) {
+    using render::UiShape;
+    const struct {
+        const char* name;
+        UiShape shape;
+        bool tinted;
+        float dirX, dirY;
+    } cases[] = {
+        {"", UiShape::Rect, false, 0, 1},
+        {"#ff0000", UiShape::Rect, true, 0, 1},
+        {"button_Start", UiShape::Rect, false, 0, 1}, // unknown art: the plain rect it always was
+        {"panel#2f8a4c", UiShape::Panel, true, 0, 1},
+        {"panel#2f8a4", UiShape::Panel, false, 0, 1}, // a short colour is no colour
+        {"toggle_on", UiShape::ToggleOn, false, 0, 1},
+        {"toggle_off", UiShape::ToggleOff, false, 0, 1},
+        {"arrow_left#3b8a5c", UiShape::Arrow, true, -1, 0},
+        {"arrow_down", UiShape::Arrow, false, 0, -1},
+        {"dim", UiShape::Dim, false, 0, 1},
+        {"hole#f0c040", UiShape::Hole, true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const render::UiSprite s = render::ParseUiSprite(c.name);
+        EXPECT_EQ(s.shape, c.shape) << c.name;
+        EXPECT_EQ(s.tinted, c.tinted) << c.name;
+        EXPECT_EQ(s.dirX, c.dirX) << c.name;
+        EXPECT_EQ(s.dirY, c.dirY) << c.name;
+    }
+    // sRGB hex to linear: #808080 is 0.22, not 0.5 (a colour left gamma-encoded would be
+    // encoded twice by the shader and come out washed out). 1e-3 is float rounding.
+    EXPECT_NEAR(render::ParseUiSprite("#808080").rgb[0], 0.2195f, 1e-3f);
 }
 
 // ---- One frame of the game, offscreen ------------------------------------------------
@@ -204,3 +276,159 @@ TEST_F(RenderFrame, TextMeasureUsesTheBakedFont) {
 }
 
 } // namespace
+
+// ---- The home screen with its first-run tutorial, offscreen ---------------------------
+
+class HomeFrame : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 1280, kHeight = 720;
+
+    void SetUp() override {
+        std::string why;
+        platform::WindowConfig config;
+        config.visible = false;
+        config.width = 320, config.height = 180;
+        if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+        ASSERT_TRUE(renderer.Init(why)) << why;
+        ASSERT_TRUE(target.Create(kWidth, kHeight, why)) << why;
+        renderer.InstallTextMeasure();
+        game = scenes::BuildGame(scene);
+        flow = scenes::BuildFlow(scene, game, {store, services, dialogs, os});
+        tutorial = scenes::BuildTutorial(scene, game, flow);
+        // No table meshes: a grey room, so that dimming shows wherever the UI leaves it.
+        game.view.viewCamera->backgroundColor = {0.5f, 0.5f, 0.5f, 1.0f};
+        game.view.viewCamera->SetPixelSize(kWidth, kHeight);
+        engine::Canvas::SetScreenSize(scene, {float(kWidth), float(kHeight)});
+        scene.Start();
+        for (int i = 0; i < 60; ++i) // the home panel's opening and the mode's glide are over
+            scene.Frame(1.0f / 60.0f);
+    }
+    void TearDown() override {
+        if (scene.started() && !scene.quitting()) scene.Quit();
+    }
+    render::Image Draw() {
+        target.Bind();
+        renderer.Render(scene, kWidth, kHeight);
+        render::Image image = render::ReadPixels(kWidth, kHeight);
+        render::OffscreenTarget::BindDefault();
+        return image;
+    }
+    // Sum of channel differences over a screen rect (bottom-left origin, pixels).
+    static long Difference(const render::Image& a, const render::Image& b, engine::Rect r) {
+        long sum = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum += std::abs(a.At(x, kHeight - 1 - y, c) - b.At(x, kHeight - 1 - y, c));
+        return sum;
+    }
+    static engine::Rect ScreenRect(engine::GameObject* o) {
+        return o->GetComponent<engine::RectTransform>()->screenRect();
+    }
+    const scenes::TutorialOverlay& Overlay(Veltrane::Snooker::Tutorial::TutorialState state) const {
+        for (const auto& o : tutorial.overlays)
+            if (o.state == state) return o;
+        ADD_FAILURE() << "no overlay for the state";
+        return tutorial.overlays.front();
+    }
+
+    platform::GlfwWindow window;
+    render::GlRenderer renderer;
+    render::OffscreenTarget target;
+    platform::MemorySaveStore store;
+    platform::HeadlessGameServices services{{scenes::RatingUIData::kLeaderboard}};
+    platform::HeadlessDialogs dialogs;
+    platform::HeadlessOsServices os;
+    engine::Scene scene;
+    scenes::GameScene game;
+    scenes::FlowScene flow;
+    scenes::TutorialScene tutorial;
+};
+
+// The mode selector shows one choice; the others lie beside its window, where the
+// arrows and the cloth are. Hiding a choice outside the window must change no pixel
+// (a renderer without the scissor draws it there), hiding the one inside must.
+TEST_F(HomeFrame, ASelectorDrawsOnlyTheChoiceInItsWindow) {
+    const engine::Rect window = ScreenRect(flow.mode.window);
+    engine::GameObject* shown = nullptr;
+    engine::GameObject* beside = nullptr;
+    for (engine::GameObject* c : flow.mode.choices) {
+        const engine::Rect r = ScreenRect(c);
+        if (std::fabs(r.x - window.x) < 1.0f)
+            shown = c;
+        else if (!beside)
+            beside = c;
+    }
+    ASSERT_NE(shown, nullptr) << "the strip must rest on a choice";
+    ASSERT_NE(beside, nullptr);
+    const engine::Rect outside = ScreenRect(beside);
+    ASSERT_EQ(engine::RectMask2D::Intersect(outside, window).width, 0.0f)
+        << "the probe choice must lie outside";
+
+    const render::Image all = Draw();
+    beside->SetActive(false);
+    EXPECT_EQ(Difference(all, Draw(), outside), 0) << beside->name() << " is drawn outside the window";
+    beside->SetActive(true);
+    shown->SetActive(false);
+    EXPECT_GT(Difference(all, Draw(), window), 0) << "the choice in the window must show";
+}
+
+// The overlay dims the screen but not the hole round the control it points at, and its
+// text fits its box. Catches a hole drawn as a grey box over the control, and a label
+// that runs out of its panel (the Home step's text is twice the panel's width on one line).
+TEST_F(HomeFrame, TheTutorialDimsAroundItsHoleAndItsTextFitsItsBox) {
+    using State = Veltrane::Snooker::Tutorial::TutorialState;
+    const scenes::TutorialOverlay& home = Overlay(State::Home);
+    ASSERT_TRUE(home.mask->activeInHierarchy()) << "a first start opens the tutorial at home";
+    ASSERT_NE(home.hole, nullptr);
+    const engine::Rect hole = home.hole->screenRect();
+    const render::Image dimmed = Draw();
+    home.mask->SetActive(false);
+    const render::Image clear = Draw();
+    home.mask->SetActive(true);
+    // Inside the hole, clear of its outline: as without the overlay. 8 pixels in from
+    // each side covers the 4-pixel outline and its antialiasing.
+    const engine::Rect inner{hole.x + 8, hole.y + 8, hole.width - 16, hole.height - 16};
+    EXPECT_EQ(Difference(dimmed, clear, inner), 0);
+    // Beside it (the room left of the mode selector): darker with the overlay.
+    const int x = static_cast<int>(hole.x) - 150, y = kHeight - 1 - static_cast<int>(hole.center().y);
+    const int lit = clear.At(x, y, 0) + clear.At(x, y, 1) + clear.At(x, y, 2);
+    const int dim = dimmed.At(x, y, 0) + dimmed.At(x, y, 1) + dimmed.At(x, y, 2);
+    EXPECT_LT(dim, lit * 0.6f) << "kMaskAlpha 0.6 leaves 40 % of the light";
+
+    for (const scenes::TutorialOverlay& o : tutorial.overlays) {
+        const engine::Vector2 need = o.label->preferredSize();
+        const engine::Vector2 box = o.label->rectTransform()->size();
+        EXPECT_LE(need.x, box.x) << o.label->text;
+        EXPECT_LE(need.y, box.y) << o.label->text;
+        EXPECT_GT(need.y, 0.0f) << o.label->text;
+    }
+}
+
+// The switch's two states differ where a player looks: the knob's end. The on knob is
+// white on the lit track; off, that end is the dark track. Equal looks (the old pair of
+// sprites drawn as the same white box) fail both checks.
+TEST_F(HomeFrame, ToggleOnAndOffLookDifferent) {
+    engine::GameObject* canvas = game.hud.canvasObject;
+    auto place = [&](const char* sprite, float x) {
+        engine::GameObject* o = scene.CreateObject(sprite, canvas);
+        auto* rt = o->AddComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {x, 0};
+        rt->sizeDelta = {300, 240}; // 200 x 160 pixels at 1280 wide
+        o->AddComponent<engine::Image>()->sprite = {sprite, {}};
+        return o;
+    };
+    place(scenes::UiLook::kToggleOn, 0);
+    place(scenes::UiLook::kToggleOff, 600);
+    const render::Image image = Draw();
+    // The knob's end: 70 % across the rect, mid-height; the other end, 30 % across.
+    auto sum = [&](float x, float y) {
+        const int px = static_cast<int>(x), py = kHeight - 1 - static_cast<int>(y);
+        return image.At(px, py, 0) + image.At(px, py, 1) + image.At(px, py, 2);
+    };
+    const int onKnob = sum(140, 80), offKnobEnd = sum(400 + 140, 80), offKnob = sum(400 + 60, 80);
+    EXPECT_GT(onKnob, 3 * 230) << "the on knob is white";
+    EXPECT_LT(offKnobEnd, 3 * 150) << "off, the right end is the dark track, not a white knob";
+    EXPECT_GT(offKnob, offKnobEnd + 120) << "off, the knob sits at the left";
+}

@@ -128,6 +128,20 @@ TEST_F(ScrollUITest, GlideIsFirstOrderOnRealTime) {
     }
 }
 
+// A frame longer than the time constant (0.25 s against 0.1 s) would multiply the
+// distance left by 1 - 2.5 = -1.5 each frame, a strip running away; it lands instead.
+TEST_F(ScrollUITest, ALongFrameLandsOnThePivotInsteadOfOvershooting) {
+    Build(SlidingDirection::Updown, 0.1f);
+    scroll->SetTargetNumber(2);
+    for (int f = 0; f < 4; ++f) {
+        scene.Frame(0.25f);
+        EXPECT_LE(Position(), 2 * kStep) << "frame " << f;
+        EXPECT_GE(Position(), 0.0f) << "frame " << f;
+    }
+    EXPECT_LE(std::fabs(Position() - 2 * kStep), 0.1f);
+    EXPECT_EQ(scroll->CurrentPivotNumber, 2);
+}
+
 TEST_F(ScrollUITest, ArrowsStepTheTargetWithinTheStrip) {
     Build();
     struct Case {

@@ -6,6 +6,7 @@
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -100,7 +101,9 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screen) const {
         const Canvas* c = g->canvas();
         if (!c->isActiveAndEnabled()) continue;
         if (!CanvasGroup::AllowsRaycasts(g->gameObject())) continue;
-        if (g->rectTransform()->screenRect().Contains(screen)) hits.push_back(g);
+        if (!g->rectTransform()->screenRect().Contains(screen)) continue;
+        // A part clipped away by a mask is not there for the pointer either.
+        if (RectMask2D::Shows(g->gameObject(), screen)) hits.push_back(g);
     }
     return hits;
 }

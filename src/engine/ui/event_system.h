@@ -16,7 +16,8 @@
 // whose canvas groups block raycasts, tested against their screen rects. The
 // front-most is the last in drawing order: root canvases by sortingOrder, then the
 // hierarchy (parents before children, siblings in order). Inactive objects, disabled
-// graphics and disabled canvases are skipped.
+// graphics and disabled canvases are skipped, and so are the parts of a graphic that a
+// RectMask2D above it clips away (rect_mask.h).
 #pragma once
 
 #include <map>

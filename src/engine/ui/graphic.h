@@ -81,9 +81,16 @@ public:
     float fontSize = 14.0f; // canvas units
     float lineSpacing = 1.0f;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    // Fitting the rect: wrap breaks lines at spaces to the rect's width; bestFit
+    // shrinks the size, not below minFontSize, until the text fits the rect. Both off
+    // by default: a label runs out of its rect as laid out.
+    bool wrap = false;
+    bool bestFit = false;
+    float minFontSize = 12.0f;
 
     // The size the text needs, in canvas units, from the measure the text backend
-    // installs; until then an estimate of 0.5 em per character and 1.2 em per line.
+    // installs (which honours wrap and bestFit); until then an estimate of 0.5 em per
+    // character and 1.2 em per line.
     Vector2 preferredSize() const;
     float preferredWidth() const { return preferredSize().x; }
     float preferredHeight() const { return preferredSize().y; }

@@ -2,7 +2,8 @@
 // One shader for the table, balls and cue; uKind picks the surface:
 //   0 plain lit (rails, cushions), 1 cloth (nap, markings, ball shadows),
 //   2 ball (glossy), 3 pocket hole, 4 cue (wood along its length, uv.y in cm from the tip),
-//   5 assist lines on the cloth (from the overlay's parameters), 6 matte (the floor).
+//   5 assist lines on the cloth (from the overlay's parameters), 6 matte (the floor),
+//   7 the grid assist (lines across the bed at sixteenths of its length, eighths of its width).
 // Colours are linear; the output is gamma-encoded.
 precision highp float;
 
@@ -169,6 +170,15 @@ void main() {
         if (cover <= 0.001) discard;
         color = aim >= pot ? vec3(0.9) : vec3(0.95, 0.8, 0.2);
         alpha *= cover * 0.8;
+    } else if (uKind == 7) {
+        // uv runs 0..1 over the bed; the lines are a constant 1.5 pixels wide on screen
+        // so the far end of the grid neither vanishes nor blurs into a sheet.
+        vec2 cells = vUv * vec2(16.0, 8.0);
+        vec2 d = abs(fract(cells + 0.5) - 0.5) / max(fwidth(cells), vec2(1e-4));
+        float line = 1.0 - clamp(min(d.x, d.y) - 0.75, 0.0, 1.0);
+        if (line <= 0.001) discard;
+        color = vec3(0.85, 0.9, 0.85);
+        alpha *= line * 0.45;
     } else if (uKind == 6) {
         color = Light(base, n, 1.0, 0.0);
     } else {

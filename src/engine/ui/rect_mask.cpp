@@ -1,0 +1,34 @@
+// Rectangular masks up the hierarchy (see rect_mask.h).
+#include "engine/ui/rect_mask.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Rect RectMask2D::Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return {a.x, a.y, 0.0f, 0.0f};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool RectMask2D::ClipRect(const GameObject& object, Rect& clip) {
+    bool any = false;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        const auto* mask = o->GetComponent<RectMask2D>();
+        if (!mask || !mask->enabled()) continue;
+        const auto* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue; // a mask without a rect has nothing to clip to
+        const Rect r = rt->screenRect();
+        clip = any ? Intersect(clip, r) : r;
+        any = true;
+    }
+    return any;
+}
+
+bool RectMask2D::Shows(const GameObject& object, Vector2 screen) {
+    Rect clip;
+    return !ClipRect(object, clip) || clip.Contains(screen);
+}
+
+} // namespace engine
