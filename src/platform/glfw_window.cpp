@@ -42,7 +42,10 @@ bool GlfwWindow::Open(const WindowConfig& config, std::string& why) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_VISIBLE, config.visible ? GLFW_TRUE : GLFW_FALSE);
+#ifndef __EMSCRIPTEN__
+    // The browser's GLFW (3.2's API) has no such hint; the page is never opened through it.
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+#endif
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_SAMPLES, 4);
     m_Window = glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);

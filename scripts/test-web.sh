@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Tests the browser version: builds it (scripts/build-web.sh), runs the golden-hash
+# scenarios in wasm under node and requires the native build's output, then serves the
+# page on 127.0.0.1 and plays it by touch in Debian's headless chromium (tests/web/).
+# Screenshots are left in build-web/artefacts/.
+# Usage: bash scripts/test-web.sh      (needs: emscripten chromium nodejs npm python3)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+web="${WEB_BUILD:-$here/build-web}"
+native="${NATIVE_BUILD:-$here/build}"
+
+bash "$here/scripts/build-web.sh" "$web"
+
+# 1. The same shots, bit for bit: the wasm hashes against the native build's.
+if [ ! -x "$native/larkspire-hashes" ]; then
+  cmake -S "$here" -B "$native" -G Ninja >/dev/null
+  cmake --build "$native" -j"${JOBS:-4}" --target larkspire-hashes
+fi
+"$native/larkspire-hashes" > "$web/hashes-native.txt"
+# Node 20 would fetch the .wasm as a URL; read it from the file instead.
+node --no-experimental-fetch "$web/larkspire-hashes.js" > "$web/hashes-wasm.txt"
+if ! diff -u "$web/hashes-native.txt" "$web/hashes-wasm.txt"; then
+  echo "test-web: the wasm build's shot hashes differ from the native build's" >&2
+  exit 1
+fi
+echo "test-web: $(wc -l < "$web/hashes-wasm.txt") shot hashes match the native build's"
+
+# 2. The page in chromium, driven by playwright-core (pinned in tests/web/package-lock.json).
+mkdir -p "$web/node"
+cp "$here/tests/web/package.json" "$here/tests/web/package-lock.json" "$web/node/"
+(cd "$web/node" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+
+port="${LARK_PORT:-$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')}"
+python3 -m http.server -d "$web" -b 127.0.0.1 "$port" >"$web/http.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  curl -sf "http://127.0.0.1:$port/index.html" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+cd "$here/tests/web"
+LARK_URL="http://127.0.0.1:$port/index.html" LARK_ARTEFACTS="$web/artefacts" \
+  LARK_NODE_MODULES="$web/node/node_modules" node --test play.test.mjs

@@ -1,0 +1,244 @@
+// larkspire in the browser: the desktop's game session on the page's backends, one frame
+// per animation frame. Built only by the web build (scripts/build-web.sh), loaded by
+// web/index.html as larkspire.js + larkspire.wasm into a page-filling <canvas id="canvas">.
+//
+// The page's address may fix the random generator: index.html?seed=7.
+// lark_probe() (exported) returns what a test needs to find on screen, as JSON: the
+// buttons showing with their rectangles in page pixels, the best score and the settings.
+#include <cmath>
+#include <cstdio>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <string>
+
+#include "app/game_session.h"
+#include "engine/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "platform/game_services.h"
+#include "platform/openal_audio.h"
+#include "platform/web_notifications.h"
+#include "platform/web_page_input.h"
+#include "platform/web_page_services.h"
+#include "platform/web_page_storage.h"
+#include "platform/web_save_store.h"
+#include "render/gl_renderer.h"
+#include "scene/rating_data.h"
+#include "settings/player_settings.h"
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+// Everything the page keeps alive between frames. Made once and never freed: the page
+// ends by being closed.
+struct WebApp {
+    platform::LocalStorage storage;
+    platform::WebSaveStore store{storage};
+    platform::LocalGameServices services{store, {scenes::RatingUIData::kLeaderboard}};
+    engine::Scene* quitTarget = nullptr;
+    platform::WebOsServices os{[this] {
+        if (quitTarget) quitTarget->RequestQuit();
+    }};
+    platform::WebNotifications notes{platform::BrowserNotifier()};
+    render::GlRenderer renderer;
+    std::unique_ptr<app::GameSession> session;
+    platform::OpenAlAudio audio; // after the session: it goes first and detaches
+    std::unique_ptr<platform::WebInput> input;
+    double lastMs = 0.0;
+    bool ended = false;
+};
+
+WebApp* g_App = nullptr;
+
+std::optional<std::uint32_t> SeedFromAddress() {
+    // clang-format off
+    const int seed = EM_ASM_INT({
+        var s = new URLSearchParams(window.location.search).get("seed");
+        if (s === null || !/^[0-9]{1,9}$/.test(s)) return -1;
+        return parseInt(s, 10);
+    });
+    // clang-format on
+    if (seed < 0) return std::nullopt;
+    return static_cast<std::uint32_t>(seed);
+}
+
+bool OpenContext(std::string& why) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2; // WebGL 2 = GLES 3.0, what the renderer's shaders are written for
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.antialias = EM_TRUE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (context <= 0) {
+        why = "this browser offers no WebGL 2";
+        return false;
+    }
+    emscripten_webgl_make_context_current(context);
+    return true;
+}
+
+// The page shows its closing message; the game has saved by then.
+void End(WebApp& a) {
+    if (a.ended) return;
+    a.ended = true;
+    a.session->Quit();
+    if (!a.store.Flush())
+        engine::Debug::LogError("larkspire: the settings could not be stored in this browser");
+    emscripten_cancel_main_loop();
+    // clang-format off
+    EM_ASM({
+        if (typeof window.larkspireEnded === "function") window.larkspireEnded();
+    });
+    // clang-format on
+}
+
+void Frame(void* p) {
+    WebApp& a = *static_cast<WebApp*>(p);
+    if (a.ended) return;
+    if (a.input->FitCanvas()) a.session->Fit(a.input->width(), a.input->height());
+    const double now = emscripten_get_now();
+    // A hidden page gets no frames; the first one back is not a long step of the game.
+    const float dt = static_cast<float>(std::fmin((now - a.lastMs) / 1000.0, 0.25));
+    a.lastMs = now;
+    a.session->Frame(dt);
+    if (a.session->quitRequested()) End(a);
+}
+
+void Fail(const std::string& why) {
+    engine::Debug::LogError("larkspire: " + why);
+    // clang-format off
+    EM_ASM(
+        {
+            if (typeof window.larkspireFailed === "function") window.larkspireFailed(UTF8ToString($0));
+        },
+        why.c_str());
+    // clang-format on
+}
+
+// ---- The probe for tests ---------------------------------------------------------------
+
+void AppendEscaped(std::string& out, const std::string& text) {
+    out.push_back('"');
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+}
+
+void AppendButton(std::string& out, const WebApp& a, const char* name, const engine::Button* b) {
+    if (!b || !b->gameObject().activeInHierarchy() || !b->IsInteractable()) return;
+    const auto* rt = b->gameObject().GetComponent<engine::RectTransform>();
+    if (!rt) return;
+    const engine::Rect r = rt->screenRect();
+    // Canvas pixels from the bottom-left to page pixels from the top-left.
+    const double sx = a.input->cssWidth() > 0 ? a.input->cssWidth() / a.input->width() : 1.0;
+    const double sy = a.input->cssHeight() > 0 ? a.input->cssHeight() / a.input->height() : 1.0;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s\"%s\":{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
+                  out.back() == '{' ? "" : ",", name, r.x * sx, (a.input->height() - r.y - r.height) * sy,
+                  r.width * sx, r.height * sy);
+    out += buf;
+}
+
+std::string Text(const engine::Text* t) {
+    return t ? t->text : std::string();
+}
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lark_probe() {
+    static std::string out;
+    out.clear();
+    if (!g_App || !g_App->session) return "{}";
+    const WebApp& a = *g_App;
+    app::WindowedGame& g = a.session->game();
+    const scenes::HudScene& h = g.game.hud;
+    const scenes::FlowScene& f = g.flow;
+    out = "{\"buttons\":{";
+    AppendButton(out, a, "start", f.startButton);
+    AppendButton(out, a, "lie", h.lieButton);
+    AppendButton(out, a, "play", h.playButton);
+    AppendButton(out, a, "next", h.nextButton);
+    AppendButton(out, a, "gameHome", f.gameHomeButton);
+    AppendButton(out, a, "resultHome", f.resultHomeButton);
+    AppendButton(out, a, "restart", f.restartButton);
+    AppendButton(out, a, "quit", f.quitButton);
+    AppendButton(out, a, "mute", h.muteToggle.button);
+    AppendButton(out, a, "settingsMute", f.settings.muteToggle.button);
+    out += "},\"best\":";
+    AppendEscaped(out, Text(f.goodPercentage));
+    out += ",\"balls\":";
+    AppendEscaped(out, Text(h.ballCountText));
+    out += ",\"good\":";
+    AppendEscaped(out, Text(h.goodCountText));
+    out += ",\"ok\":";
+    AppendEscaped(out, Text(h.okCountText));
+    out += ",\"miss\":";
+    AppendEscaped(out, Text(h.missCountText));
+    out += ",\"muted\":";
+    out += f.settings.settings && f.settings.settings->mute ? "true" : "false";
+    char size[96];
+    std::snprintf(size, sizeof size, ",\"canvas\":{\"w\":%d,\"h\":%d},\"loadedFrom\":%d,\"ended\":%s}",
+                  a.input->width(), a.input->height(), static_cast<int>(a.store.LoadedFrom()),
+                  a.ended ? "true" : "false");
+    out += size;
+    return out.c_str();
+}
+
+int main() {
+    g_App = new WebApp;
+    WebApp& a = *g_App;
+    platform::RequestPersistentStorage();
+    std::string why;
+    if (!OpenContext(why) || !a.renderer.Init(why)) {
+        Fail(why);
+        return 1;
+    }
+    a.renderer.InstallTextMeasure();
+
+    app::Options options;
+    options.seed = SeedFromAddress();
+    a.session =
+        std::make_unique<app::GameSession>(options, app::SessionBackends{a.store, a.services, a.os, a.notes});
+    engine::Scene& scene = a.session->scene();
+    a.quitTarget = &scene;
+    scene.AddPhaseHook(engine::FramePhase::PlatformInput,
+                       [&a] { a.notes.Update(a.session->scene().time().unscaledDeltaTime); });
+    scene.AddPhaseHook(engine::FramePhase::Render,
+                       [&a] { a.renderer.Render(a.session->scene(), a.input->width(), a.input->height()); });
+
+    // Input from the page's own events only; the desktop window's mouse is never opened.
+    a.input = std::make_unique<platform::WebInput>(kCanvas, a.session->pointers(), scene);
+    a.input->onShortcut = [&a](platform::Shortcut s) { a.session->Shortcut(s); };
+    // Browsers start sound suspended until the player's first press.
+    a.input->onGesture = [] { platform::UnlockWebAudio(); };
+    a.input->FitCanvas();
+    a.session->Fit(a.input->width(), a.input->height());
+    a.session->Start();
+    if (a.audio.Open()) a.audio.Attach(scene);
+
+    a.lastMs = emscripten_get_now();
+    // clang-format off
+    EM_ASM({
+        if (typeof window.larkspireStarted === "function") window.larkspireStarted();
+    });
+    // clang-format on
+    // 0: the browser's animation frames. Not an endless loop here: main returns and the
+    // runtime stays for the frames.
+    emscripten_set_main_loop_arg(&Frame, &a, 0, false);
+    return 0;
+}

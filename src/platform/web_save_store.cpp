@@ -1,0 +1,146 @@
+// The browser's save store over a key-value storage; see web_save_store.h.
+#include "platform/web_save_store.h"
+
+#include <ctime>
+
+#include "engine/log.h"
+
+namespace platform {
+
+namespace {
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+} // namespace
+
+// ---- MemoryKeyValueStorage -------------------------------------------------------------
+
+std::optional<std::string> MemoryKeyValueStorage::Get(std::string_view key) const {
+    auto it = m_Values.find(key);
+    if (it == m_Values.end()) return std::nullopt;
+    return it->second;
+}
+
+bool MemoryKeyValueStorage::Set(std::string_view key, std::string_view value) {
+    if (m_Refusing) return false;
+    ++m_Sets;
+    m_Values.insert_or_assign(std::string(key), std::string(value));
+    return true;
+}
+
+void MemoryKeyValueStorage::Remove(std::string_view key) {
+    if (auto it = m_Values.find(key); it != m_Values.end()) m_Values.erase(it);
+}
+
+std::vector<std::string> MemoryKeyValueStorage::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : m_Values)
+        keys.push_back(k);
+    return keys;
+}
+
+// ---- WebSaveStore ----------------------------------------------------------------------
+
+WebSaveStore::WebSaveStore(KeyValueStorage& storage, std::string key, Clock clock)
+    : m_Storage(storage), m_Key(std::move(key)), m_Clock(clock ? std::move(clock) : Clock(UtcStamp)) {
+    bool mainDamaged = false, backupDamaged = false;
+    if (TryLoad(m_Key, mainDamaged)) {
+        m_Source = Source::Main;
+        return;
+    }
+    if (TryLoad(BackupKey(), backupDamaged)) {
+        m_Source = Source::Backup;
+        engine::Debug::LogWarning("save store: using the backup " + BackupKey());
+        return;
+    }
+    m_Source = Source::Empty;
+    if (mainDamaged || backupDamaged) engine::Debug::LogWarning("save store: starting with no saved values");
+}
+
+WebSaveStore::~WebSaveStore() {
+    if (m_Pending) Flush();
+}
+
+const SaveValue* WebSaveStore::Find(std::string_view key) const {
+    auto it = m_Values.find(key);
+    return it == m_Values.end() ? nullptr : &it->second;
+}
+
+bool WebSaveStore::Write(std::string_view key, SaveValue value) {
+    auto it = m_Values.find(key);
+    if (it != m_Values.end()) {
+        // The settings are saved at every pause whether they changed or not.
+        if (it->second == value && !m_Pending) return true;
+        it->second = std::move(value);
+    } else {
+        m_Values.emplace(std::string(key), std::move(value));
+    }
+    m_Pending = true;
+    return Flush();
+}
+
+bool WebSaveStore::Flush() {
+    if (!m_Pending) return true;
+    if (!WriteDocument()) return false;
+    m_Pending = false;
+    return true;
+}
+
+bool WebSaveStore::TryLoad(const std::string& key, bool& damaged) {
+    damaged = false;
+    const std::optional<std::string> text = m_Storage.Get(key);
+    if (!text) return false;
+    DecodedSave decoded = DecodeSaveDocument(*text);
+    if (decoded.ok) {
+        m_Values = std::move(decoded.values);
+        return true;
+    }
+    damaged = true;
+    engine::Debug::LogWarning("save store: " + key + " is damaged (" + decoded.reason + ")");
+    // Kept for whoever wants to look at it; a second one in the same second gets a number.
+    const std::string stamp = m_Clock();
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = key + kDamagedInfix + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+        if (!m_Storage.Get(aside) || n > 1000) break;
+    }
+    if (!m_Storage.Set(aside, *text)) {
+        engine::Debug::LogWarning("save store: could not move " + key + " aside (storage refused)");
+        if (key == m_Key) m_MainDamaged = true;
+        return false;
+    }
+    m_Storage.Remove(key);
+    engine::Debug::LogWarning("save store: moved " + key + " aside to " + aside);
+    return false;
+}
+
+bool WebSaveStore::WriteDocument() {
+    const std::string text = EncodeSaveDocument(m_Values);
+    // 1. The document being replaced becomes the backup; a damaged one is not worth keeping.
+    if (!m_MainDamaged) {
+        if (const std::optional<std::string> previous = m_Storage.Get(m_Key)) {
+            if (!m_Storage.Set(BackupKey(), *previous)) {
+                engine::Debug::LogError("save store: could not save (the storage refused the backup " +
+                                        BackupKey() + "); the previous save is kept");
+                return false;
+            }
+        }
+    }
+    // 2. The switch: the storage replaces the text whole or refuses.
+    if (!m_Storage.Set(m_Key, text)) {
+        engine::Debug::LogError("save store: could not save (the storage refused " + m_Key +
+                                "); the previous save is kept");
+        return false;
+    }
+    m_MainDamaged = false;
+    return true;
+}
+
+} // namespace platform

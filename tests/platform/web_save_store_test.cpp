@@ -1,0 +1,201 @@
+// The browser's save store over an in-memory key-value storage: the same document as the
+// desktop's file, a backup of the previous one, refused writes that change nothing, and
+// damaged documents moved aside as the desktop store moves its files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "platform/memory_save_store.h"
+#include "platform/web_save_store.h"
+
+namespace {
+
+using platform::MemoryKeyValueStorage;
+using platform::WebSaveStore;
+
+constexpr const char* kMain = "larkspire.save";
+constexpr const char* kBackup = "larkspire.save.bak";
+constexpr const char* kStamp = "20250314T091500Z";
+
+WebSaveStore::Clock FixedClock() {
+    return [] { return std::string(kStamp); };
+}
+
+std::string DocumentWith(int best) {
+    platform::MemorySaveStore m;
+    m.Save("Best", best);
+    m.Save("Mute", true);
+    return m.Document();
+}
+
+bool Has(const MemoryKeyValueStorage& s, const std::string& key) {
+    return s.Get(key).has_value();
+}
+
+TEST(WebSaveStore, AReloadReadsWhatWasSavedFromTheDesktopsDocumentFormat) {
+    MemoryKeyValueStorage storage;
+    {
+        WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock());
+        EXPECT_EQ(store.LoadedFrom(), WebSaveStore::Source::Empty);
+        EXPECT_TRUE(store.Save("Best", 17));
+        EXPECT_TRUE(store.Save("Mute", true));
+        EXPECT_TRUE(store.Save("Name", std::string("blue — ±1°")));
+    }
+    // The stored text is the desktop's save file, byte for byte.
+    platform::MemorySaveStore desktop;
+    desktop.Save("Best", 17);
+    desktop.Save("Mute", true);
+    desktop.Save("Name", std::string("blue — ±1°"));
+    ASSERT_TRUE(storage.Get(kMain));
+    EXPECT_EQ(*storage.Get(kMain), desktop.Document());
+
+    WebSaveStore reloaded(storage, WebSaveStore::kDefaultKey, FixedClock());
+    EXPECT_EQ(reloaded.LoadedFrom(), WebSaveStore::Source::Main);
+    EXPECT_EQ(reloaded.Load<int>("Best"), 17);
+    EXPECT_EQ(reloaded.Load<bool>("Mute"), true);
+    EXPECT_EQ(reloaded.Load<std::string>("Name"), "blue — ±1°");
+}
+
+TEST(WebSaveStore, EachChangeKeepsThePreviousDocumentAsBackupAndUnchangedSavesWriteNothing) {
+    MemoryKeyValueStorage storage;
+    WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock());
+    ASSERT_TRUE(store.Save("Best", 1));
+    EXPECT_FALSE(Has(storage, kBackup)); // nothing before the first save
+    const std::string first = *storage.Get(kMain);
+    ASSERT_TRUE(store.Save("Best", 2));
+    EXPECT_EQ(*storage.Get(kBackup), first);
+    const int sets = storage.SetCount();
+    EXPECT_TRUE(store.Save("Best", 2)); // the pause saves the settings unchanged
+    EXPECT_EQ(storage.SetCount(), sets);
+}
+
+TEST(WebSaveStore, ARefusedWriteChangesNothingStoredAndTheNextSaveWritesIt) {
+    MemoryKeyValueStorage storage;
+    WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock());
+    ASSERT_TRUE(store.Save("Best", 1));
+    ASSERT_TRUE(store.Save("Best", 2));
+    const std::string main = *storage.Get(kMain), backup = *storage.Get(kBackup);
+
+    storage.SetRefusing(true);
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(store.Save("Best", 3));
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].level, engine::LogLevel::Error);
+        EXPECT_FALSE(store.Flush());
+    }
+    EXPECT_EQ(*storage.Get(kMain), main);
+    EXPECT_EQ(*storage.Get(kBackup), backup);
+    EXPECT_EQ(store.Load<int>("Best"), 3); // still held for this session
+
+    storage.SetRefusing(false);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(WebSaveStore(storage, WebSaveStore::kDefaultKey, FixedClock()).Load<int>("Best"), 3);
+}
+
+// What was stored before the page opened, and what the store must make of it.
+struct DamageCase {
+    const char* name;
+    std::optional<std::string> main, backup;
+    WebSaveStore::Source source;
+    std::optional<int> best;
+    std::vector<std::string> keysAfter; // sorted
+};
+
+TEST(WebSaveStore, DamagedDocumentsAreMovedAsideAndTheBackupTried) {
+    const std::string good1 = DocumentWith(1), good2 = DocumentWith(2);
+    const std::string future = R"({"format":"larkspire-save","version":99,"values":{}})";
+    const std::string damagedMain = std::string(kMain) + ".damaged-" + kStamp;
+    const std::string damagedBackup = std::string(kBackup) + ".damaged-" + kStamp;
+    const std::vector<DamageCase> cases = {
+        {"good main", good1, good2, WebSaveStore::Source::Main, 1, {kMain, kBackup}},
+        {"truncated main, good backup",
+         good1.substr(0, good1.size() / 2),
+         good2,
+         WebSaveStore::Source::Backup,
+         2,
+         {kBackup, damagedMain}},
+        {"future version, good backup",
+         future,
+         good2,
+         WebSaveStore::Source::Backup,
+         2,
+         {kBackup, damagedMain}},
+        {"no main, good backup", std::nullopt, good2, WebSaveStore::Source::Backup, 2, {kBackup}},
+        {"both damaged",
+         "{",
+         "null",
+         WebSaveStore::Source::Empty,
+         std::nullopt,
+         {damagedBackup, damagedMain}},
+        {"nothing stored", std::nullopt, std::nullopt, WebSaveStore::Source::Empty, std::nullopt, {}},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryKeyValueStorage storage;
+        if (c.main) storage.Set(kMain, *c.main);
+        if (c.backup) storage.Set(kBackup, *c.backup);
+        engine::LogCapture log;
+        WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock());
+        EXPECT_EQ(store.LoadedFrom(), c.source);
+        EXPECT_EQ(store.Load<int>("Best", -1), c.best.value_or(-1));
+        std::vector<std::string> keys = storage.Keys(), expected = c.keysAfter;
+        std::sort(keys.begin(), keys.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(keys, expected);
+        // The damaged text itself is kept, untouched.
+        if (c.main && std::find(expected.begin(), expected.end(), damagedMain) != expected.end())
+            EXPECT_EQ(*storage.Get(damagedMain), *c.main);
+        // Every step is logged; a clean start logs nothing.
+        EXPECT_EQ(log.Entries().empty(), c.source == WebSaveStore::Source::Main || (!c.main && !c.backup));
+    }
+}
+
+TEST(WebSaveStore, ASecondDamageInTheSameSecondKeepsBothCopies) {
+    MemoryKeyValueStorage storage;
+    engine::LogCapture log;
+    storage.Set(kMain, "first damage");
+    { WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock()); }
+    storage.Set(kMain, "second damage");
+    { WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock()); }
+    EXPECT_EQ(storage.Get(std::string(kMain) + ".damaged-" + kStamp), "first damage");
+    EXPECT_EQ(storage.Get(std::string(kMain) + ".damaged-" + kStamp + "-2"), "second damage");
+}
+
+// A damaged document that could not be moved aside (the storage was full) must not
+// push the good backup out when the next save succeeds.
+TEST(WebSaveStore, ADamagedMainThatStayedIsNeverCopiedOverTheBackup) {
+    MemoryKeyValueStorage storage;
+    const std::string good = DocumentWith(5);
+    storage.Set(kMain, "garbage");
+    storage.Set(kBackup, good);
+    storage.SetRefusing(true);
+    engine::LogCapture log;
+    WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock());
+    EXPECT_EQ(store.LoadedFrom(), WebSaveStore::Source::Backup);
+    EXPECT_EQ(storage.Get(kMain), "garbage");
+    storage.SetRefusing(false);
+    ASSERT_TRUE(store.Save("Best", 6));
+    EXPECT_EQ(storage.Get(kBackup), good);
+    EXPECT_EQ(WebSaveStore(storage, WebSaveStore::kDefaultKey, FixedClock()).Load<int>("Best"), 6);
+}
+
+TEST(WebSaveStore, EveryTruncationOfARealDocumentGivesTheBackupOrNothing) {
+    const std::string doc = DocumentWith(9), backup = DocumentWith(4);
+    const size_t whole = doc.find_last_of('}') + 1; // the newline after it is not needed
+    for (size_t n = 0; n < whole; ++n) {
+        MemoryKeyValueStorage storage;
+        storage.Set(kMain, doc.substr(0, n));
+        storage.Set(kBackup, backup);
+        engine::LogCapture log;
+        WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock());
+        // A cut that still parses would have to be the whole document; none is.
+        ASSERT_EQ(store.LoadedFrom(), WebSaveStore::Source::Backup) << "cut at " << n;
+        ASSERT_EQ(store.Load<int>("Best", -1), 4) << "cut at " << n;
+    }
+}
+
+} // namespace
