@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cassert>
+#include <cstring>
 #include <string_view>
 
 #include "simulation/snooker_math.h"
@@ -51,6 +52,16 @@ const std::array<PotSearchScenario, 2> kPotSearches{{
     // runs along the cushion leading to it (or bounces off a jaw back onto the bed).
     {"along the rail into the middle pocket", ObjectBallChoice::Green, {150.0f, 80.0f}, kTopMiddle},
 }};
+
+// Recomputed with tools/hashes (larkspire-hashes) after a change that is meant to move
+// the paths; scripts/check-determinism.sh compares them across compilers.
+const std::array<GoldenShot, 4> kGoldenShots{{
+    {"straight pot of the blue into a corner", true, 0x1fef6d07afc3e38cull},
+    {"cut into a middle pocket", true, 0xe4914d473497e6d9ull},
+    {"cue ball off five cushions", false, 0xd79511837d99ace4ull},
+    {"long pot of the red into a bottom corner", true, 0xb878e2fda2c7742bull},
+}};
+static_assert(kGoldenShots.size() == kShots.size(), "a new named shot needs its golden hash in kGoldenShots");
 
 } // namespace
 
@@ -137,6 +148,62 @@ Physic::Ball* SetUpShot(ShotTable& t, const ShotScenario& shot) {
     t.aim->CurrentAimAngleWorld = aim;
     t.view->m_CurrentObjectLockMode = ObjectLockMode::LockOnWhite;
     return objectBall;
+}
+
+std::uint64_t ShotPathHash(std::span<Physic::Ball* const> balls) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto byte = [&h](std::uint8_t b) {
+        h ^= b;
+        h *= 1099511628211ull;
+    };
+    // Byte by byte, low first: the same hash on a big-endian host.
+    auto word = [&byte](std::uint32_t w) {
+        for (int i = 0; i < 4; ++i)
+            byte(static_cast<std::uint8_t>(w >> (8 * i)));
+    };
+    auto real = [&word](float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        word(bits);
+    };
+    for (const Physic::Ball* b : balls) {
+        if (b->SimulationPath.empty()) continue;
+        word(static_cast<std::uint32_t>(b->SimulationPath.size()));
+        for (const Physic::BallStat& s : b->SimulationPath) {
+            byte(s.CollisionWithBall ? 1 : 0);
+            real(s.Position.x);
+            real(s.Position.y);
+            real(s.Velocity.x);
+            real(s.Velocity.y);
+        }
+    }
+    return h;
+}
+
+std::span<const GoldenShot> GoldenShotHashes() {
+    return kGoldenShots;
+}
+
+const GoldenShot& FindGoldenShot(std::string_view name) {
+    for (const GoldenShot& g : kGoldenShots)
+        if (name == g.shot) return g;
+    assert(false &&
+           "FindGoldenShot: no golden hash for that shot; add it to kGoldenShots in scene/scenarios.cpp");
+    return kGoldenShots.front();
+}
+
+PlayedShot PlayNamedShot(const ShotScenario& shot) {
+    engine::Scene scene;
+    ShotTable t = BuildShotTable(scene);
+    scene.Start();
+    engine::LogCapture log;
+    Physic::Ball* objectBall = SetUpShot(t, shot);
+    t.engine->StartSimulation(ShotParameters::kStartDelay, objectBall);
+    PlayedShot played;
+    played.hash = ShotPathHash(t.engine->BallsOnTable);
+    played.objectBallPotted = objectBall->SimulationGoal;
+    played.log = log.Entries();
+    return played;
 }
 
 } // namespace scenes

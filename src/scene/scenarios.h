@@ -11,12 +11,19 @@
 //
 // A scenario's aim is either a fixed angle or the game's own potting aim: the
 // pot-angle search's direction for the object ball, turned into the ghost-ball aim.
+//
+// Each named shot has a golden hash of its recorded paths, the same on every build:
+//   scenes::PlayedShot p = scenes::PlayNamedShot(scenes::FindShot(name));
+//   p.hash == scenes::FindGoldenShot(name).hash
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "engine/log.h"
 #include "engine/math.h"
 #include "engine/scene.h"
 #include "scene/table_scene.h"
@@ -96,5 +103,36 @@ struct PotSearchScenario {
 };
 std::span<const PotSearchScenario> PotSearches();
 const PotSearchScenario& FindPotSearch(std::string_view name);
+
+// ---- Golden paths ----------------------------------------------------------------------
+
+// FNV-1a over each ball's record count and records (flag byte, then position and
+// velocity as four floats, little-endian), in the given order; balls with an empty
+// path are skipped. Any change of one bit in any record changes the hash.
+std::uint64_t ShotPathHash(std::span<Physic::Ball* const> balls);
+
+// What a named shot must give on every build: whether the object ball is potted and
+// the hash of BallsOnTable's paths. A change to the table or the physics that moves
+// a path updates the hashes here, in scenarios.cpp, and nowhere else.
+struct GoldenShot {
+    const char* shot; // a NamedShots() name
+    bool objectBallPotted;
+    std::uint64_t hash;
+};
+// One per named shot, in NamedShots() order.
+std::span<const GoldenShot> GoldenShotHashes();
+// The golden values of that shot; asserts that they exist.
+const GoldenShot& FindGoldenShot(std::string_view name);
+
+// A shot computed on a fresh table: the hash of every ball's path, whether the object
+// ball was potted, and every log line written meanwhile (none for a sound shot).
+struct PlayedShot {
+    std::uint64_t hash = 0;
+    bool objectBallPotted = false;
+    std::vector<engine::LogEntry> log;
+};
+// Builds a table, sets up the shot and computes it (StartSimulation with the player
+// controller's delay).
+PlayedShot PlayNamedShot(const ShotScenario& shot);
 
 } // namespace scenes

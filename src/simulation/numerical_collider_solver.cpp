@@ -9,6 +9,7 @@
 #include "simulation/numerical_collider_solver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,16 @@
 namespace Veltrane::Snooker::Physic {
 
 using engine::Vector2;
+
+// The step's inner pieces must be inlined into the shot loop: a call per ball and step
+// costs as much as the step itself.
+#if defined(__GNUC__) || defined(__clang__)
+#define LARK_STEP_INLINE inline __attribute__((always_inline))
+#define LARK_LAMBDA_INLINE __attribute__((always_inline))
+#else
+#define LARK_STEP_INLINE inline
+#define LARK_LAMBDA_INLINE
+#endif
 
 namespace {
 
@@ -79,8 +90,6 @@ constexpr float kCullCoordinate = 1000.0f;
 // Beyond the grid but within this box a ball is far from every collider; further out
 // (or NaN) the plain tests run.
 constexpr float kFarCoordinate = 10000.0f;
-// The float just above 1.
-constexpr float kOnePlusUlp = 1.00000012f;
 } // namespace
 
 namespace {
@@ -189,9 +198,9 @@ void NumericalColliderSolver::BeginShot(const std::vector<Ball*>& Balls) {
         if (ball->gameObject().activeInHierarchy()) NextFrameBallPosition.push_back(ball);
     }
     PrepareCullGrid();
-    // A NaN key never matches: u of a NaN velocity is NaN, and these are not NaN bits.
+    const float c = Accelaration() * SimulationDeltaTime();
     for (DirectionMemo& m : m_DirectionMemo)
-        m = DirectionMemo{};
+        m.Reset(c);
 }
 
 namespace {
@@ -203,43 +212,105 @@ std::uint64_t Bits(Vector2 v) {
 }
 } // namespace
 
+namespace {
+// 2⁻²⁴ · (1 + 2⁻²³).
+constexpr float kAwayFactor = 0x1.000002p-24f;
+
+// √s1 is 1 for s1 = 1 and 1 + 2⁻²³, and 1 − 2⁻²⁴ for s1 = 1 − 2⁻²⁴ and 1 − 2⁻²³ (correct
+// rounding); any other s1 takes the plain normalisation.
+//
+// x / 1 = x. x / (1 − 2⁻²⁴) is the next float away from zero for a normal x in [2ᵏ, 2ᵏ⁺¹):
+// the quotient is x + δ with δ in (ulp/2, ulp], ulp = 2ᵏ⁻²³. x + x·K gives that float
+// too as long as x·K is a normal float (|x| ≥ 2⁻¹⁰²): it then lies in
+// (ulp/2, ulp·(1 + 2⁻²³)) after its rounding (ulp/2 is a float, and the product exceeds
+// it), so the sum is past the midpoint above x and short of the one above x + ulp. For
+// x = ±0 both give x, and x + x·0 = x, signed zeros included. Smaller nonzero
+// components (a subnormal product can round to exactly ulp/2) take the plain path.
+// Checked against the division for every float in the tests. Written as one select
+// and x + x·k: which root it is flickers from step to step, and a branch there would be
+// mispredicted every other step.
+LARK_STEP_INLINE Vector2 NormalizeNearUnitInline(Vector2 u) {
+    constexpr float kTiny = 0x1p-102f;
+    const float s1 = u.x * u.x + u.y * u.y;
+    const bool tiny = (u.x != 0.0f && std::fabs(u.x) < kTiny) || (u.y != 0.0f && std::fabs(u.y) < kTiny);
+    if (!(s1 >= 0.99999988f && s1 <= 1.00000012f) || tiny) [[unlikely]]
+        return u.Normalized();
+    const float k = s1 < 1.0f ? kAwayFactor : 0.0f;
+    return {u.x + u.x * k, u.y + u.y * k};
+}
+
+// v + NormalizeNearUnit(−(v.Normalized()))·c, the step's next velocity, bit for bit.
+// Both candidates, v + u·c (root 1) and v + (u + u·K)·c, are worked out while s1 is
+// compared: only the selection waits for the comparison.
+LARK_STEP_INLINE Vector2 NextVelocity(Vector2 v, float c) {
+    constexpr float kTiny = 0x1p-102f;
+    const Vector2 u = -(v.Normalized());
+    const float s1 = u.x * u.x + u.y * u.y;
+    const bool tiny = (u.x != 0.0f && std::fabs(u.x) < kTiny) || (u.y != 0.0f && std::fabs(u.y) < kTiny);
+    if (!(s1 >= 0.99999988f && s1 <= 1.00000012f) || tiny) [[unlikely]]
+        return v + u.Normalized() * c;
+    const Vector2 keep = v + u * c;
+    const Vector2 away = v + Vector2{u.x + u.x * kAwayFactor, u.y + u.y * kAwayFactor} * c;
+    const bool below = s1 < 1.0f;
+    return {below ? away.x : keep.x, below ? away.y : keep.y};
+}
+} // namespace
+
+Vector2 NormalizeNearUnit(Vector2 u) {
+    return NormalizeNearUnitInline(u);
+}
+
+// The memo is filled from the ball at rest, v = (0, 0), whose next velocity is
+// (0, 0) + n·c with n the normalisation of u = −(0, 0) = (−0, −0), that is (0, 0) (length 0
+// is below the threshold). A real pair, so no key can match a value that is not its own.
+void NumericalColliderSolver::DirectionMemo::Reset(float Decrement) {
+    const Vector2 rest{0.0f, 0.0f};
+    const Vector2 next = rest + (-(rest.Normalized())).Normalized() * Decrement;
+    for (int i = 0; i < 2; ++i) {
+        velocityKey[i] = Bits(rest);
+        velocityNext[i] = next;
+    }
+    decrement = Decrement;
+}
+
 // BallStat::NextFrameBallStat(s, −(v.Normalized()), a, dt), operation for operation,
-// except that the second normalisation is looked up when its input repeats: it is a
-// pure function of the bits of u = −(v.Normalized()), and a ball rolling straight (or
-// swinging about rest between two states) meets the same u again and again. Looking it
-// up also takes the two slow operations off the chain from one step's velocity to the
-// next.
-inline void NumericalColliderSolver::RollOneStep(BallStat& s, DirectionMemo& memo, float deceleration,
-                                                 float dt) {
+// with two exact shortcuts:
+// - the next velocity v + n(v)·(a·dt) is a function of the bits of v alone for a fixed
+//   decrement, and a ball oscillating about rest swings between two velocities: once
+//   the swing repeats, the step needs neither square root nor division;
+// - the second normalisation acts on a vector of length 1 to within a few ulps, where
+//   NormalizeNearUnit gives its result without the square root and the division,
+//   which takes them off the chain from one step's velocity to the next.
+LARK_STEP_INLINE void NumericalColliderSolver::RollOneStep(BallStat& s, DirectionMemo& memo,
+                                                           float deceleration, float dt) {
+    s = Rolled(s, memo, deceleration, dt);
+}
+
+LARK_STEP_INLINE BallStat NumericalColliderSolver::Rolled(BallStat s, DirectionMemo& memo, float deceleration,
+                                                          float dt) {
+    const float c = deceleration * dt;
+    if (std::bit_cast<std::uint32_t>(c) != std::bit_cast<std::uint32_t>(memo.decrement)) memo.Reset(c);
     const Vector2 v = s.Velocity;
     const Vector2 p = s.Position;
-    const Vector2 u = -(v.Normalized());
-    const std::uint64_t key = Bits(u);
-    Vector2 n;
-    if (key == memo.key[0]) {
-        n = memo.value[0];
-    } else if (key == memo.key[1]) {
-        n = memo.value[1];
+    const std::uint64_t vKey = Bits(v);
+    Vector2 vNext;
+    if (vKey == memo.velocityKey[0]) {
+        vNext = memo.velocityNext[0];
+    } else if (vKey == memo.velocityKey[1]) {
+        vNext = memo.velocityNext[1];
     } else {
-        // u.Normalized() divides by sqrt(u.x² + u.y²); that root is exactly 1 for the
-        // sums 1 and 1 + 2⁻²³ only (correct rounding), and x / 1 = x.
-        const float s1 = u.x * u.x + u.y * u.y;
-        n = (s1 == 1.0f || s1 == kOnePlusUlp) ? u : u.Normalized();
-        memo.key[1] = memo.key[0];
-        memo.value[1] = memo.value[0];
-        memo.key[0] = key;
-        memo.value[0] = n;
+        vNext = NextVelocity(v, c);
+        memo.velocityKey[1] = memo.velocityKey[0];
+        memo.velocityNext[1] = memo.velocityNext[0];
+        memo.velocityKey[0] = vKey;
+        memo.velocityNext[0] = vNext;
     }
-    const Vector2 vNext = v + n * (deceleration * dt);
     const Vector2 pNext = p + vNext * dt;
-    if (std::isnan(vNext.x) || std::isnan(pNext.x)) {
+    if (std::isnan(vNext.x) || std::isnan(pNext.x)) [[unlikely]] {
         // The rare case, with its log lines: the plain step from the same state.
-        s = BallStat::NextFrameBallStat(s, u, deceleration, dt);
-        return;
+        return BallStat::NextFrameBallStat(s, -(v.Normalized()), deceleration, dt);
     }
-    s.Velocity = vNext;
-    s.Position = pNext;
-    s.CollisionWithBall = false;
+    return BallStat{false, pNext, vNext};
 }
 
 // Activity cannot change inside a shot, so the list BeginShot made is the list the
@@ -260,6 +331,244 @@ void NumericalColliderSolver::StepShot() {
         ResolveContactsCulled();
     else
         ResolveContactsPlain();
+}
+
+// StepShot and the engine's pocket tests, Steps times, with the states in a local
+// array: the Ball objects are only written when a contact resolution needs them (it
+// reads and writes Ball::Ballstat) and at the end. Every value is computed by the same
+// operations in the same order as that loop; what is left out is only dispatch,
+// lookups and tests whose answer is known:
+// - the pair bound, the grid and the pocket bounds are those of ResolveContactsCulled
+//   and of the engine's culled loop;
+// - the records go straight into the paths, sized once;
+// - a ball's pocket mark only changes for Tracked, which the engine alone sets.
+// What the shot loop works on: the balls in list order, their pocket marks and paths,
+// and the pair bounds (pair i, k at i·kMaxMemoBalls + k).
+struct NumericalColliderSolver::ShotLoopData {
+    std::size_t count = 0;
+    std::size_t tracked = 0;
+    Ball* trackedBall = nullptr;
+    std::array<Ball*, kMaxMemoBalls> ball{};
+    std::array<bool, kMaxMemoBalls> goal{};
+    std::array<BallStat*, kMaxMemoBalls> out{};
+    std::array<float, kMaxMemoBalls * kMaxMemoBalls> pairBound{};
+};
+
+bool NumericalColliderSolver::RunShot(const std::vector<Ball*>& Balls, Ball* Tracked, int Steps) {
+    BeginShot(Balls);
+    const std::size_t count = NextFrameBallPosition.size();
+    if (!m_Culling || !m_ShotFitsGrid || !m_PocketGridValid || count > kMaxMemoBalls || Steps < 0)
+        return false;
+    ShotLoopData d;
+    d.count = count;
+    bool found = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        d.ball[i] = NextFrameBallPosition[i];
+        // A ball listed twice moves twice a step; only the per-ball loop does that.
+        for (std::size_t k = 0; k < i; ++k)
+            if (d.ball[k] == d.ball[i]) return false;
+        if (d.ball[i] == Tracked) {
+            d.tracked = i;
+            found = true;
+        }
+    }
+    if (!found) return false;
+    d.trackedBall = Tracked;
+    for (std::size_t i = 0; i < count; ++i) {
+        d.goal[i] = d.ball[i]->SimulationGoal;
+        std::vector<BallStat>& path = d.ball[i]->SimulationPath;
+        const std::size_t first = path.size();
+        path.resize(first + static_cast<std::size_t>(Steps));
+        d.out[i] = path.data() + first;
+        for (std::size_t k = i + 1; k < count; ++k) {
+            const float R = d.ball[i]->Radius() + d.ball[k]->Radius();
+            if (!(R == m_PairBoundRadius)) {
+                m_PairBoundRadius = R;
+                m_PairBound = LargestSquareWithRootAtMost(R);
+            }
+            d.pairBound[i * kMaxMemoBalls + k] = m_PairBound;
+        }
+    }
+    // A cue ball and one object ball: every attempt of the game. A count known to the
+    // compiler lets the states live in registers for the whole shot.
+    if (count == 2)
+        ShotLoopTwo(d, Steps);
+    else
+        ShotLoop(d, Steps);
+    // The plain loop leaves the last ball handled and the second ball of its last pair.
+    if (Steps > 0 && count > 0) VirtualBall = d.ball[count - 1];
+    if (Steps > 0 && count > 1) VirtualBall2 = d.ball[count - 1];
+    return true;
+}
+
+// The pocket test of the tracked ball at (x, y), once its mark is still clear.
+inline void NumericalColliderSolver::MarkIfInPocket(ShotLoopData& d, float x, float y, int Cell) const {
+    std::uint32_t pockets = Cell >= 0 ? m_PocketCells[static_cast<std::size_t>(Cell)]
+                                      : (FarFromGrid(x, y) ? ~std::uint32_t{0} : 0);
+    for (int i = 0; pockets != 0 && i < m_PocketCount; ++i, pockets >>= 1) {
+        if ((pockets & 1u) == 0) continue;
+        const Vector2 dp = Vector2{x, y} - m_PocketCentre[static_cast<std::size_t>(i)];
+        if (dp.x * dp.x + dp.y * dp.y <= m_PocketBound[static_cast<std::size_t>(i)]) d.goal[d.tracked] = true;
+    }
+    if (d.goal[d.tracked]) d.trackedBall->SimulationGoal = true;
+}
+
+inline int NumericalColliderSolver::CellIndex(float x, float y) const {
+    if (!(x >= m_GridX0 && x < m_GridX1 && y >= m_GridY0 && y < m_GridY1)) return -1;
+    int i = static_cast<int>((x - m_GridX0) * m_GridInvCell);
+    int j = static_cast<int>((y - m_GridY0) * m_GridInvCell);
+    i = std::min(std::max(i, 0), m_GridNx - 1);
+    j = std::min(std::max(j, 0), m_GridNy - 1);
+    return j * m_GridNx + i;
+}
+
+inline bool NumericalColliderSolver::FarFromGrid(float x, float y) {
+    return !(std::fabs(x) < kFarCoordinate && std::fabs(y) < kFarCoordinate);
+}
+
+// The loop for two balls, each state in plain float locals so that it stays in
+// registers: a state whose address is taken, or that is copied as a struct through the
+// rare paths, is kept in memory by the compiler, and the step's chain then runs through
+// a store and a load. The arithmetic is Rolled's, operation for operation.
+void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
+    const float dt = SimulationDeltaTime();
+    const float deceleration = Accelaration();
+    const float c = deceleration * dt;
+    Ball* const ballA = d.ball[0];
+    Ball* const ballB = d.ball[1];
+    DirectionMemo& memoA = m_DirectionMemo[0];
+    DirectionMemo& memoB = m_DirectionMemo[1];
+    if (std::bit_cast<std::uint32_t>(c) != std::bit_cast<std::uint32_t>(memoA.decrement)) memoA.Reset(c);
+    if (std::bit_cast<std::uint32_t>(c) != std::bit_cast<std::uint32_t>(memoB.decrement)) memoB.Reset(c);
+    const float pairBound = d.pairBound[1];
+    BallStat* outA = d.out[0];
+    BallStat* outB = d.out[1];
+    struct Local {
+        bool f;
+        float px, py, vx, vy;
+    };
+    auto toLocal = [](const BallStat& s) {
+        return Local{s.CollisionWithBall, s.Position.x, s.Position.y, s.Velocity.x, s.Velocity.y};
+    };
+    auto toStat = [](const Local& l) { return BallStat{l.f, {l.px, l.py}, {l.vx, l.vy}}; };
+    Local a = toLocal(ballA->Ballstat), b = toLocal(ballB->Ballstat);
+    auto roll = [&](Local l, DirectionMemo& memo) LARK_LAMBDA_INLINE {
+        const Vector2 v{l.vx, l.vy};
+        const std::uint64_t key = Bits(v);
+        Vector2 vNext;
+        if (key == memo.velocityKey[0]) {
+            vNext = memo.velocityNext[0];
+        } else if (key == memo.velocityKey[1]) {
+            vNext = memo.velocityNext[1];
+        } else {
+            vNext = NextVelocity(v, c);
+            memo.velocityKey[1] = memo.velocityKey[0];
+            memo.velocityNext[1] = memo.velocityNext[0];
+            memo.velocityKey[0] = key;
+            memo.velocityNext[0] = vNext;
+        }
+        const float px = l.px + vNext.x * dt, py = l.py + vNext.y * dt;
+        if (std::isnan(vNext.x) || std::isnan(px)) [[unlikely]]
+            return toLocal(BallStat::NextFrameBallStat(toStat(l), -(v.Normalized()), deceleration, dt));
+        return Local{false, px, py, vNext.x, vNext.y};
+    };
+    auto colliders = [&](Ball* ball, Local l) LARK_LAMBDA_INLINE {
+        const int cell = CellIndex(l.px, l.py);
+        const std::uint64_t mask = cell >= 0 ? m_Cells[static_cast<std::size_t>(cell)]
+                                             : (FarFromGrid(l.px, l.py) ? ~std::uint64_t{0} : 0);
+        if (mask != 0) [[unlikely]] {
+            ball->Ballstat = toStat(l);
+            CheckCollidersMasked(ball, mask);
+            return toLocal(ball->Ballstat);
+        }
+        return l;
+    };
+    for (int step = 0; step < Steps; ++step) {
+        a = roll(a, memoA);
+        b = roll(b, memoB);
+        if (!d.goal[1]) {
+            const float dx = a.px - b.px, dy = a.py - b.py;
+            if (dx * dx + dy * dy <= pairBound) [[unlikely]] {
+                ballA->Ballstat = toStat(a);
+                ballB->Ballstat = toStat(b);
+                UpdateBallBallCollisionStat(ballA, ballB);
+                a = toLocal(ballA->Ballstat);
+                b = toLocal(ballB->Ballstat);
+            }
+        }
+        a = colliders(ballA, a);
+        outA[step] = toStat(a);
+        b = colliders(ballB, b);
+        outB[step] = toStat(b);
+        if (!d.goal[d.tracked]) {
+            const Local& t = d.tracked == 0 ? a : b;
+            MarkIfInPocket(d, t.px, t.py, CellIndex(t.px, t.py));
+        }
+    }
+    ballA->Ballstat = toStat(a);
+    ballB->Ballstat = toStat(b);
+}
+
+// The loop for any number of balls up to kMaxMemoBalls.
+void NumericalColliderSolver::ShotLoop(ShotLoopData& d, int Steps) {
+    constexpr std::size_t kSlots = kMaxMemoBalls;
+    const std::size_t count = d.count;
+    const float dt = SimulationDeltaTime();
+    const float deceleration = Accelaration();
+    // The states field by field: 4-byte stores and loads of the same fields, which the
+    // processor forwards from one step to the next (a velocity stored as two floats and
+    // read back as one 8-byte key is not forwarded and stalls the step).
+    std::array<bool, kSlots> flag{};
+    std::array<float, kSlots> px{}, py{}, vx{}, vy{};
+    auto load = [&](std::size_t i) {
+        const BallStat& b = d.ball[i]->Ballstat;
+        flag[i] = b.CollisionWithBall;
+        px[i] = b.Position.x;
+        py[i] = b.Position.y;
+        vx[i] = b.Velocity.x;
+        vy[i] = b.Velocity.y;
+    };
+    auto state = [&](std::size_t i) { return BallStat{flag[i], {px[i], py[i]}, {vx[i], vy[i]}}; };
+    auto store = [&](std::size_t i) { d.ball[i]->Ballstat = state(i); };
+    for (std::size_t i = 0; i < count; ++i)
+        load(i);
+    const std::size_t t = d.tracked;
+    for (int step = 0; step < Steps; ++step) {
+        for (std::size_t i = 0; i < count; ++i) {
+            BallStat s = state(i);
+            RollOneStep(s, m_DirectionMemo[i], deceleration, dt);
+            flag[i] = s.CollisionWithBall;
+            px[i] = s.Position.x;
+            py[i] = s.Position.y;
+            vx[i] = s.Velocity.x;
+            vy[i] = s.Velocity.y;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t k = i + 1; k < count; ++k) {
+                if (d.goal[k]) continue;
+                const float dx = px[i] - px[k], dy = py[i] - py[k];
+                if (dx * dx + dy * dy <= d.pairBound[i * kMaxMemoBalls + k]) [[unlikely]] {
+                    store(i);
+                    store(k);
+                    UpdateBallBallCollisionStat(d.ball[i], d.ball[k]);
+                    load(i);
+                    load(k);
+                }
+            }
+            const int cell = CellIndex(px[i], py[i]);
+            const std::uint64_t mask = cell >= 0 ? m_Cells[static_cast<std::size_t>(cell)]
+                                                 : (FarFromGrid(px[i], py[i]) ? ~std::uint64_t{0} : 0);
+            if (mask != 0) [[unlikely]] {
+                store(i);
+                CheckCollidersMasked(d.ball[i], mask);
+                load(i);
+            }
+            d.out[i][step] = state(i);
+        }
+        if (!d.goal[t]) MarkIfInPocket(d, px[t], py[t], CellIndex(px[t], py[t]));
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        store(i);
 }
 
 // Phase 2: contacts on the moved states, ball by ball; each resolution starts from
@@ -388,6 +697,21 @@ void NumericalColliderSolver::PrepareCullGrid() {
         g[n++] = jaw->ThisRadius;
     }
     g[n++] = radius;
+    // The pockets, when the grid can hold them all: their count, then centre and radius.
+    const std::vector<Pocket*>& pockets = Pockets();
+    bool pocketsFit = pockets.size() <= static_cast<std::size_t>(kMaxPockets);
+    for (const Pocket* p : pockets)
+        pocketsFit = pocketsFit && p && std::fabs(p->CircleCenter.x) <= kCullCoordinate &&
+                     std::fabs(p->CircleCenter.y) <= kCullCoordinate && p->Radius >= 0.0f &&
+                     p->Radius <= kCullCoordinate;
+    g[n++] = pocketsFit ? static_cast<float>(pockets.size()) : -1.0f;
+    if (pocketsFit) {
+        for (const Pocket* p : pockets) {
+            g[n++] = p->CircleCenter.x;
+            g[n++] = p->CircleCenter.y;
+            g[n++] = p->Radius;
+        }
+    }
     if (n == m_GridGeometrySize && std::memcmp(g.data(), m_GridGeometry.data(), sizeof(float) * n) == 0) {
         m_ShotFitsGrid = m_GridValid;
         return;
@@ -395,13 +719,14 @@ void NumericalColliderSolver::PrepareCullGrid() {
     m_GridGeometry = g;
     m_GridGeometrySize = n;
     m_GridValid = false;
+    m_PocketGridValid = false;
     m_GridRadius = radius;
 
     // Each collider's box, grown by the reach of a ball's contact.
     struct Box {
         float x0, y0, x1, y1;
     };
-    std::array<Box, 64> boxes{};
+    std::array<Box, 64 + kMaxPockets> boxes{};
     std::size_t count = 0;
     const float reach = radius + kContactMargin;
     auto sane = [](float v) { return std::fabs(v) <= kCullCoordinate; };
@@ -419,11 +744,28 @@ void NumericalColliderSolver::PrepareCullGrid() {
         if (!sane(C.x) || !sane(C.y) || !(R >= 0.0f && R <= kCullCoordinate)) return;
         boxes[count++] = {C.x - R - reach, C.y - R - reach, C.x + R + reach, C.y + R + reach};
     }
+    // A capture test |P − C| <= R on floats cannot hold for a centre further than
+    // R + kContactMargin from C (one rounded difference, two squares and a sum, a few u
+    // relative), so the pocket's box is grown by the margin alone.
+    const std::size_t colliders = count;
+    m_PocketCount = 0;
+    if (pocketsFit) {
+        for (const Pocket* p : pockets) {
+            const Vector2 C = p->CircleCenter;
+            const float R = p->Radius + kContactMargin;
+            boxes[count++] = {C.x - R, C.y - R, C.x + R, C.y + R};
+            m_PocketCentre[static_cast<std::size_t>(m_PocketCount)] = C;
+            m_PocketBound[static_cast<std::size_t>(m_PocketCount)] = LargestSquareWithRootAtMost(p->Radius);
+            ++m_PocketCount;
+        }
+    }
+    std::fill(m_PocketCells.begin(), m_PocketCells.end(), 0);
     if (count == 0) {
         // Nothing to touch: every cell is empty.
         m_GridX0 = m_GridY0 = m_GridX1 = m_GridY1 = 0.0f;
         m_GridNx = m_GridNy = 0;
         m_GridValid = true;
+        m_PocketGridValid = pocketsFit;
         m_ShotFitsGrid = true;
         return;
     }
@@ -461,6 +803,13 @@ void NumericalColliderSolver::PrepareCullGrid() {
         const int i1 = std::min(nx - 1, static_cast<int>(std::floor((b.x1 + cell - x0) / cell)) + 1);
         const int j0 = std::max(0, static_cast<int>(std::floor((b.y0 - cell - y0) / cell)) - 1);
         const int j1 = std::min(ny - 1, static_cast<int>(std::floor((b.y1 + cell - y0) / cell)) + 1);
+        if (k >= colliders) {
+            const auto bit = static_cast<std::uint16_t>(1u << (k - colliders));
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i)
+                    m_PocketCells[static_cast<std::size_t>(j * nx + i)] |= bit;
+            continue;
+        }
         const std::uint64_t bit =
             k < planes ? (std::uint64_t{1} << k) : (std::uint64_t{1} << (32 + (k - planes)));
         for (int j = j0; j <= j1; ++j)
@@ -468,6 +817,7 @@ void NumericalColliderSolver::PrepareCullGrid() {
                 m_Cells[static_cast<std::size_t>(j * nx + i)] |= bit;
     }
     m_GridValid = true;
+    m_PocketGridValid = pocketsFit;
     m_ShotFitsGrid = true;
 }
 
@@ -481,6 +831,18 @@ std::uint64_t NumericalColliderSolver::CellMask(Vector2 P) const {
     }
     if (std::fabs(P.x) < kFarCoordinate && std::fabs(P.y) < kFarCoordinate) return 0;
     return ~std::uint64_t{0};
+}
+
+std::uint32_t NumericalColliderSolver::PocketMask(Vector2 P) const {
+    if (P.x >= m_GridX0 && P.x < m_GridX1 && P.y >= m_GridY0 && P.y < m_GridY1) {
+        int i = static_cast<int>((P.x - m_GridX0) * m_GridInvCell);
+        int j = static_cast<int>((P.y - m_GridY0) * m_GridInvCell);
+        i = std::min(std::max(i, 0), m_GridNx - 1);
+        j = std::min(std::max(j, 0), m_GridNy - 1);
+        return m_PocketCells[static_cast<std::size_t>(j * m_GridNx + i)];
+    }
+    if (std::fabs(P.x) < kFarCoordinate && std::fabs(P.y) < kFarCoordinate) return 0;
+    return ~std::uint32_t{0};
 }
 
 void NumericalColliderSolver::CheckPlaneCollider(Ball* b, bool& Collide) {

@@ -36,6 +36,11 @@ class SnookerPhysicEngine;
 // rounded and monotonic. Lets a distance test skip its square root exactly.
 float LargestSquareWithRootAtMost(float R);
 
+// u.Normalized(), bit for bit, for every u, and without a square root or a division
+// when u.x² + u.y² comes out within two ulps of 1, as it does for u = −(v.Normalized())
+// (the step's second normalisation).
+engine::Vector2 NormalizeNearUnit(engine::Vector2 u);
+
 class NumericalColliderSolver : public engine::Cloneable<NumericalColliderSolver> {
 public:
     // Source of every shot parameter and of the colliders; scene data, required.
@@ -84,12 +89,34 @@ public:
     void BeginShot(const std::vector<Ball*>& Balls);
     void StepShot();
 
+    // The whole shot at once, for the engine: Steps steps of the active balls of Balls,
+    // each recorded, and after every step Tracked's pocket mark set once its position
+    // lies in one of the engine's pocket circles. Bit for bit the engine's step loop
+    // (StepShot, then the pocket tests), with every ball's state kept in a local array
+    // between contacts. Returns false having changed nothing but the cull data when it
+    // does not apply (culling off, more than 16 active balls, a ball listed twice,
+    // Tracked not active, or colliders or pockets the grid cannot hold); the caller
+    // then runs that loop itself.
+    bool RunShot(const std::vector<Ball*>& Balls, Ball* Tracked, int Steps);
+
     // Sorts the engine's colliders by kind for the step. The step calls it itself; the
     // engine calls it before a shot so that no step of the shot allocates.
     void RefreshColliderCache();
 
 private:
     friend struct NumericalColliderSolverTestAccess;
+
+    // RunShot's loop, for two balls and for any number.
+    struct ShotLoopData;
+    void ShotLoopTwo(ShotLoopData& d, int Steps);
+    void ShotLoop(ShotLoopData& d, int Steps);
+    // The grid cell of (x, y), or −1 off the grid.
+    int CellIndex(float x, float y) const;
+    // Off the grid and beyond every collider's and pocket's reach is only assumed
+    // within kFarCoordinate; further out every test runs.
+    static bool FarFromGrid(float x, float y);
+    // Marks the tracked ball potted when (x, y) lies in one of the engine's pockets.
+    void MarkIfInPocket(ShotLoopData& d, float x, float y, int Cell) const;
 
     // Phase 2 of a step over NextFrameBallPosition; the culled form asks the grid first.
     void ResolveContactsPlain();
@@ -98,18 +125,26 @@ private:
     // bit in Mask is clear (the grid says they cannot touch it); a resolution moves the
     // ball, so every later collider is then tested.
     void CheckCollidersMasked(Ball* b, std::uint64_t Mask);
-    // The last two inputs of the step's second normalisation and their results, per ball.
+    // Per ball, the last two velocities of the step and the velocities they led to, for
+    // the decrement Decrement. Every entry is a true pair of the function it caches
+    // (Reset fills them from the ball at rest), so a hit is always exact.
     struct DirectionMemo {
-        // Bits no normalisation yields: a NaN pattern.
-        std::uint64_t key[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
-        engine::Vector2 value[2] = {};
+        std::uint64_t velocityKey[2];
+        engine::Vector2 velocityNext[2];
+        float decrement;
+        DirectionMemo() { Reset(0.0f); }
+        void Reset(float Decrement);
     };
     static void RollOneStep(BallStat& s, DirectionMemo& memo, float deceleration, float dt);
+    static BallStat Rolled(BallStat s, DirectionMemo& memo, float deceleration, float dt);
     // Rebuilds the grid when the colliders' geometry or the largest active radius changed.
     void PrepareCullGrid();
     // The colliders that may touch a ball of radius at most m_GridRadius centred at P:
     // bit i for cushion i, bit 32 + j for jaw j.
     std::uint64_t CellMask(engine::Vector2 P) const;
+    // The engine's pockets whose capture circle may hold P: bit i for pocket i. Only
+    // with m_PocketGridValid.
+    std::uint32_t PocketMask(engine::Vector2 P) const;
 
     bool TestPathInpocketPlain(Ball* b, Pocket* p);
     // The same result; stops as soon as neither jaw nor the capture circle can still be
@@ -168,8 +203,16 @@ private:
     float m_GridX0 = 0, m_GridY0 = 0, m_GridX1 = 0, m_GridY1 = 0, m_GridInvCell = 0;
     int m_GridNx = 0, m_GridNy = 0;
     static constexpr int kMaxCells = 4096;
-    static constexpr int kMaxGeometry = 32 * 4 + 32 * 3 + 1;
+    static constexpr int kMaxPockets = 16;
+    static constexpr int kMaxGeometry = 32 * 4 + 32 * 3 + 1 + 1 + kMaxPockets * 3;
     std::array<std::uint64_t, kMaxCells> m_Cells{};
+    // The same grid for the engine's pockets (at most kMaxPockets, of sane size), and
+    // the largest square whose root is at most each pocket's radius.
+    bool m_PocketGridValid = false;
+    int m_PocketCount = 0;
+    std::array<std::uint16_t, kMaxCells> m_PocketCells{};
+    std::array<engine::Vector2, kMaxPockets> m_PocketCentre{};
+    std::array<float, kMaxPockets> m_PocketBound{};
     // The geometry the grid was built from, float for float.
     std::array<float, kMaxGeometry> m_GridGeometry{};
     int m_GridGeometrySize = -1;

@@ -63,6 +63,7 @@ int SnookerPhysicEngine::SimulationStepCount() const {
     m_StepCountFor[0] = SimulationStepPerSeconds;
     m_StepCountFor[1] = MaximumSimluationTime;
     m_StepCount = steps;
+    m_StepCountEnd = timer;
     return steps;
 }
 
@@ -100,7 +101,12 @@ void SnookerPhysicEngine::StartSimulation(float Delay, Ball* ball) {
     Solver->RefreshColliderCache();
 
     int Step = 0;
-    if (!Solver->m_Culling || Pockets.size() > kMaxCulledPockets) {
+    // The whole shot in the solver's own loop when it can take it: the same records,
+    // marks and timer as the loops below. It tests the pockets its engine lists.
+    if (Solver->m_Culling && Solver->SnookerEngine == this && SimulationTimer == 0.0f &&
+        Solver->RunShot(BallsOnTable, ObjectBall, steps)) {
+        SimulationTimer = m_StepCountEnd;
+    } else if (!Solver->m_Culling || Pockets.size() > kMaxCulledPockets) {
         while (SimulationTimer < MaximumSimluationTime) {
             Solver->ThisFrameDynamicColliderSnapShot(BallsOnTable);
             SimulationTimer += 1.0f / SimulationStepPerSeconds;

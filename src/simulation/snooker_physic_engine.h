@@ -90,6 +90,8 @@ private:
     // SimulationStepCount's last answer and the parameters it was counted for.
     mutable float m_StepCountFor[2] = {-1.0f, -1.0f};
     mutable int m_StepCount = 0;
+    // The sum those additions reached: SimulationTimer after a whole shot.
+    mutable float m_StepCountEnd = 0.0f;
 
     engine::Vector2 WhiteBallStrikeDirection() const;
     // The replay step: moves every active ball to its place at RealWorldTimer.

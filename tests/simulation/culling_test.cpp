@@ -181,6 +181,7 @@ void CompareShots(Table& table, Rng& rng, int shots, const char* what) {
     auto& t = table.t;
     const std::vector<Ball*> balls = table.Balls();
     std::vector<std::vector<BallStat>> plain(balls.size());
+    std::vector<BallStat> plainEnd(balls.size());
     std::vector<bool> plainGoal(balls.size());
     for (int shot = 0; shot < shots; ++shot) {
         SCOPED_TRACE(std::string(what) + ", shot " + std::to_string(shot));
@@ -201,16 +202,21 @@ void CompareShots(Table& table, Rng& rng, int shots, const char* what) {
         t.engine->StartSimulation(0.0f, objectBall);
         for (std::size_t i = 0; i < balls.size(); ++i) {
             plain[i] = balls[i]->SimulationPath;
+            plainEnd[i] = balls[i]->Ballstat;
             plainGoal[i] = balls[i]->SimulationGoal;
         }
+        const float plainTimer = t.engine->SimulationTimer;
         const std::vector<std::string> plainTexts = plainLog.Texts();
         plainLog.Clear();
 
         t.solver->m_Culling = true;
         t.engine->StartSimulation(0.0f, objectBall);
         ASSERT_EQ(plainLog.Texts(), plainTexts);
+        // The whole-shot loop keeps the states aside and writes them back at the end.
+        ASSERT_TRUE(SameBits(t.engine->SimulationTimer, plainTimer));
         for (std::size_t i = 0; i < balls.size(); ++i) {
             ASSERT_TRUE(SamePath(balls[i]->SimulationPath, plain[i])) << "ball " << i;
+            ASSERT_TRUE(SameBits(balls[i]->Ballstat, plainEnd[i])) << "ball " << i;
             ASSERT_EQ(balls[i]->SimulationGoal, plainGoal[i]) << "ball " << i;
         }
     }

@@ -310,7 +310,8 @@ TEST_F(PhysicEngineTable, EachFlaggedCueBallRecordClicksOnceTheLeadAheadOfThePic
             const int before = Clicks(White());
             Frames(1);
             // The tick advanced the clock by its length after replaying.
-            for (int n = before; n < Clicks(White()); ++n) clicks.push_back(t.engine->RealWorldTimer - 0.02f);
+            for (int n = before; n < Clicks(White()); ++n)
+                clicks.push_back(t.engine->RealWorldTimer - 0.02f);
         }
         ASSERT_EQ(clicks.size(), static_cast<std::size_t>(c.clicks));
         // On the tick that shows the picture the lead (0.1 s) short of the record, to
@@ -412,63 +413,53 @@ TEST_F(PhysicEngineTable, EveryActivationAppendsTheActiveCollidersOfTheSubtree) 
 
 // ---- Golden paths --------------------------------------------------------------------
 
-// FNV-1a over each active ball's record count and records (flag byte, then the four
-// floats little-endian), in BallsOnTable order.
-std::uint64_t HashPaths(const std::vector<Ball*>& balls) {
-    std::uint64_t h = 14695981039346656037ull;
-    auto byte = [&h](std::uint8_t b) {
-        h ^= b;
-        h *= 1099511628211ull;
-    };
-    auto word = [&byte](std::uint32_t w) {
-        for (int i = 0; i < 4; ++i)
-            byte(static_cast<std::uint8_t>(w >> (8 * i)));
-    };
-    auto real = [&word](float f) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        word(bits);
-    };
-    for (const Ball* b : balls) {
-        if (b->SimulationPath.empty()) continue;
-        word(static_cast<std::uint32_t>(b->SimulationPath.size()));
-        for (const BallStat& s : b->SimulationPath) {
-            byte(s.CollisionWithBall ? 1 : 0);
-            real(s.Position.x);
-            real(s.Position.y);
-            real(s.Velocity.x);
-            real(s.Velocity.y);
-        }
+// The hashes live with the scenarios (scenes::GoldenShotHashes), so larkspire-hashes
+// checks the very same values on other compilers.
+TEST(PhysicEngineGolden, NamedShotsRecordTheSamePathsOnEveryBuild) {
+    ASSERT_EQ(scenes::GoldenShotHashes().size(), scenes::NamedShots().size())
+        << "a new named shot needs its hash in scene/scenarios.cpp";
+    for (const scenes::GoldenShot& g : scenes::GoldenShotHashes()) {
+        SCOPED_TRACE(g.shot);
+        const scenes::PlayedShot p = scenes::PlayNamedShot(scenes::FindShot(g.shot));
+        EXPECT_EQ(p.objectBallPotted, g.objectBallPotted);
+        EXPECT_TRUE(p.log.empty()) << "no impossible contact and no NaN on the way";
+        EXPECT_EQ(p.hash, g.hash) << "got 0x" << std::hex << p.hash;
     }
-    return h;
 }
 
-TEST(PhysicEngineGolden, NamedShotsRecordTheSamePathsOnEveryBuild) {
-    struct Case {
-        const char* shot;
-        bool objectBallPotted;
-        std::uint64_t hash;
+// The hash covers every field of every record, and the record count: a path that
+// differs in one bit of one float, in the contact flag, or by a dropped last record
+// hashes differently. Rejects a hash that skips a field or stops early.
+TEST(PhysicEngineGolden, PathHashSeesEveryFieldOfEveryRecord) {
+    engine::Scene scene;
+    scenes::ShotTable t = scenes::BuildShotTable(scene);
+    scene.Start();
+    Ball* objectBall = scenes::SetUpShot(t, scenes::FindShot("cut into a middle pocket"));
+    t.engine->StartSimulation(scenes::ShotParameters::kStartDelay, objectBall);
+    std::vector<Ball*>& balls = t.engine->BallsOnTable;
+    const std::uint64_t base = scenes::ShotPathHash(balls);
+    ASSERT_FALSE(objectBall->SimulationPath.empty());
+
+    auto flipLowBit = [](float& f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        bits ^= 1u;
+        std::memcpy(&f, &bits, sizeof bits);
     };
-    const Case cases[] = {
-        {"straight pot of the blue into a corner", true, 0x00eaa35727c53211ull},
-        {"cut into a middle pocket", true, 0x6f26f02b52483f22ull},
-        {"cue ball off five cushions", false, 0x02d0bcf273b4d191ull},
-        {"long pot of the red into a bottom corner", true, 0x1c962977ecbe8a6aull},
-    };
-    ASSERT_EQ(std::size(cases), scenes::NamedShots().size()) << "a new named shot needs its hash here";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shot);
-        engine::Scene scene;
-        scenes::ShotTable t = scenes::BuildShotTable(scene);
-        scene.Start();
-        engine::LogCapture log;
-        Ball* objectBall = scenes::SetUpShot(t, scenes::FindShot(c.shot));
-        t.engine->StartSimulation(scenes::ShotParameters::kStartDelay, objectBall);
-        EXPECT_EQ(objectBall->SimulationGoal, c.objectBallPotted);
-        EXPECT_TRUE(log.Entries().empty()) << "no impossible contact and no NaN on the way";
-        const std::uint64_t h = HashPaths(t.engine->BallsOnTable);
-        EXPECT_EQ(h, c.hash) << "got 0x" << std::hex << h;
+    BallStat& last = objectBall->SimulationPath.back();
+    for (float* field : {&last.Position.x, &last.Position.y, &last.Velocity.x, &last.Velocity.y}) {
+        const float kept = *field;
+        flipLowBit(*field);
+        EXPECT_NE(scenes::ShotPathHash(balls), base);
+        *field = kept;
     }
+    last.CollisionWithBall = !last.CollisionWithBall;
+    EXPECT_NE(scenes::ShotPathHash(balls), base);
+    last.CollisionWithBall = !last.CollisionWithBall;
+    ASSERT_EQ(scenes::ShotPathHash(balls), base) << "the fields were put back";
+
+    objectBall->SimulationPath.pop_back();
+    EXPECT_NE(scenes::ShotPathHash(balls), base);
 }
 
 } // namespace
