@@ -4,6 +4,7 @@
 
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/script.h"
 #include "app/windowed.h"
 
 int main(int argc, char** argv) {
@@ -21,13 +22,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (parsed.options.help) {
-        std::cout << app::UsageText() << "\n" << app::WindowUsageText();
+        std::cout << app::UsageText() << "\n" << app::WindowUsageText() << "\n" << app::ScriptUsageText();
         return 0;
     }
     if (parsed.options.headless) {
         if (split.rest.size() != args.size()) {
             std::cerr << "larkspire: --screenshot, --view and --size need the window, not --headless (try "
                          "--help)\n";
+            return 2;
+        }
+        if (parsed.options.script) {
+            std::cerr << "larkspire: --script needs the window, not --headless (try --help)\n";
             return 2;
         }
         return app::RunHeadless(parsed.options, std::cout, std::cerr);

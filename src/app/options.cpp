@@ -33,7 +33,10 @@ std::string UsageText() {
            "                   application would\n"
            "  --save-dir DIR   keep the saved state in DIR (default: $XDG_DATA_HOME/larkspire,\n"
            "                   or ~/.local/share/larkspire)\n"
-           "  --seed N         fix the random generator (0 to 4294967295)\n"
+           "  --seed N         fix the random generator (0 to 4294967295), so a script's\n"
+           "                   shots come out the same every run\n"
+           "  --script FILE    play a file of timed inputs on a fixed 1/60 s step, then quit\n"
+           "                   (saving); the commands are listed below\n"
            "  --help           show this text\n";
 }
 
@@ -75,6 +78,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             auto n = ParseInteger<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
             if (!n) return fail("--seed needs a whole number from 0 to 4294967295, not '" + value + "'");
             r.options.seed = *n;
+        } else if (name == "--script") {
+            if (!takeValue()) return fail("--script needs a file");
+            if (value.empty()) return fail("--script needs a file, not an empty text");
+            r.options.script = value;
         } else if (name == "--save-dir") {
             if (!takeValue()) return fail("--save-dir needs a folder");
             if (value.empty()) return fail("--save-dir needs a folder, not an empty text");
@@ -88,7 +95,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
     return ParseOptions(args);
 }
 

@@ -16,10 +16,11 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
-    std::optional<long> frames;          // stop after this many frames, then quit
-    std::optional<std::string> saveDir;  // where the saved state goes
-    std::optional<std::uint32_t> seed;   // fixes the random generator
-    float frameSeconds = 1.0f / 60.0f;   // the fixed delta of a headless run
+    std::optional<long> frames;         // stop after this many frames, then quit
+    std::optional<std::string> saveDir; // where the saved state goes
+    std::optional<std::uint32_t> seed;  // fixes the random generator
+    std::optional<std::string> script;  // a file of timed inputs that drives the game
+    float frameSeconds = 1.0f / 60.0f;  // the fixed delta of a headless or scripted run
 };
 
 struct ParseResult {

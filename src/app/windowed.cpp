@@ -3,6 +3,7 @@
 #include "app/windowed.h"
 
 #include "app/game_session.h"
+#include "app/script.h"
 
 #include <chrono>
 #include <cstdio>
@@ -37,36 +38,6 @@ namespace Snooker = Veltrane::Snooker;
 // The room around the table: dark, so the lit cloth is what the eye finds.
 constexpr engine::Color kRoom{0.008f, 0.009f, 0.012f, 1.0f};
 
-// Fills for the controls until their art exists (linear colours). A plain white image
-// under a white label would hide the label, so each fill is chosen against its label.
-constexpr engine::Color kDarkFill{0.02f, 0.035f, 0.045f, 0.85f}; // behind white captions
-constexpr engine::Color kStartFill{0.03f, 0.22f, 0.07f, 1.0f};   // the one control to find
-constexpr engine::Color kLightFill{0.78f, 0.72f, 0.55f, 1.0f};   // behind black captions
-constexpr engine::Color kIconFill{0.25f, 0.28f, 0.3f, 0.8f};     // icons, arrows, tracks
-
-bool IsPlainWhite(const engine::Image& image) {
-    const engine::Color& c = image.color;
-    return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f &&
-           !(image.sprite.name.size() == 7 && image.sprite.name[0] == '#');
-}
-
-// Gives every image that would be drawn as a plain white box a fill that lets its own
-// caption (the first text under it) read. Images already coloured are left alone.
-void PaintPlainImages(engine::GameObject* canvas, const engine::Button* start) {
-    for (engine::Image* image : canvas->GetComponentsInChildren<engine::Image>(true)) {
-        if (!IsPlainWhite(*image)) continue;
-        const engine::Text* caption = image->gameObject().GetComponentInChildren<engine::Text>(true);
-        if (start && &image->gameObject() == &start->gameObject())
-            image->color = kStartFill;
-        else if (!caption)
-            image->color = kIconFill;
-        else if (caption->color.r + caption->color.g + caption->color.b < 1.5f)
-            image->color = kLightFill;
-        else
-            image->color = kDarkFill;
-    }
-}
-
 bool Showing(const engine::Button* b) {
     return b && b->gameObject().activeInHierarchy() && b->IsInteractable();
 }
@@ -89,7 +60,6 @@ WindowedGame BuildWindowedGame(engine::Scene& scene, scenes::FlowServices servic
     g.tutorial = scenes::BuildTutorial(scene, g.game, g.flow); // shown on the first start
     scenes::AddTableVisuals(scene, g.game);
     g.game.view.viewCamera->backgroundColor = kRoom;
-    PaintPlainImages(g.game.hud.canvasObject, g.flow.startButton);
     return g;
 }
 
@@ -157,6 +127,16 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
         err << "larkspire: --screenshot needs --frames N to know which frame to keep\n";
         return 2;
     }
+    // A bad script line stops the run before any window opens.
+    std::optional<Script> script;
+    if (options.script) {
+        ScriptLoad load = LoadScript(*options.script);
+        if (!load.error.empty()) {
+            err << load.error << "\n";
+            return 2;
+        }
+        script = std::move(load.script);
+    }
     const auto folder = platform::ResolveDataFolder(options.saveDir);
     std::string why;
     if (!platform::EnsureFolder(folder, why)) {
@@ -192,7 +172,8 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     platform::OpenAlAudio audio;
     engine::Scene& scene = session.scene();
     quit = platform::QuitScene(scene);
-    scene.AddPhaseHook(engine::FramePhase::PlatformInput, [&] { notes.Update(scene.time().unscaledDeltaTime); });
+    scene.AddPhaseHook(engine::FramePhase::PlatformInput,
+                       [&] { notes.Update(scene.time().unscaledDeltaTime); });
 
     win.Attach(scene, session.pointers());
     win.onShortcut = [&](platform::Shortcut s) { session.Shortcut(s); };
@@ -214,14 +195,44 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     auto last = Clock::now();
     long frame = 0;
     int status = 0;
+    // A script plays on a fixed step, so its waits and its shots come out the same
+    // however fast the machine draws.
+    std::optional<ScriptPlayer> player;
+    if (script) {
+        ScriptHost host{scene, session.pointers(),
+                        [&win] {
+                            return engine::Vector2{static_cast<float>(win.framebufferWidth()),
+                                                   static_cast<float>(win.framebufferHeight())};
+                        },
+                        [&](const std::string& file, std::string& shotWhy) {
+                            const render::Image shot =
+                                render::ReadPixels(win.framebufferWidth(), win.framebufferHeight());
+                            if (!render::WritePng(file, shot, shotWhy)) return false;
+                            out << "screenshot: " << file << " (" << shot.width << " x " << shot.height
+                                << ", frame " << frame << ")\n";
+                            return true;
+                        },
+                        out};
+        player.emplace(std::move(*script), host);
+    }
     while (!win.closeRequested() && !session.quitRequested()) {
         win.PollEvents();
         session.Fit(win.framebufferWidth(), win.framebufferHeight());
         const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
+        const float dt = player ? options.frameSeconds : std::chrono::duration<float>(now - last).count();
         last = now;
+        if (player) player->BeforeFrame(dt);
         session.Frame(dt);
         ++frame;
+        if (player) {
+            player->AfterFrame();
+            if (player->failed()) {
+                err << player->error() << "\n";
+                status = 3;
+                break;
+            }
+            if (!player->running()) break; // the script's end quits the game
+        }
         if (options.frames && frame >= *options.frames) {
             if (window.screenshot) {
                 const render::Image shot =

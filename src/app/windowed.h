@@ -9,6 +9,8 @@
 // on Start flies to the table, Lie / Play / Next are clicked. Keys are shortcuts for the
 // buttons only: Space presses whichever of Start, Lie, Play and Next is showing; Escape
 // presses Home during a game and Quit at home. Quitting saves the settings.
+// With --script FILE (script.h) the file's inputs drive the game on a fixed step and
+// its end quits; a bad line returns 2 before the window opens, a failing command 3.
 //
 // Tests build the same game with their own services:
 //   app::WindowedGame g = app::BuildWindowedGame(scene, {store, services, dialogs, os});
@@ -25,8 +27,8 @@
 #include "engine/scene.h"
 #include "platform/glfw_window.h"
 #include "scene/flow_data.h"
-#include "scene/tutorial_data.h"
 #include "scene/hud_data.h"
+#include "scene/tutorial_data.h"
 
 namespace app {
 
@@ -50,9 +52,8 @@ struct WindowedGame {
     scenes::TutorialScene tutorial;
 };
 
-// BuildGame, the home screen and its controller (BuildFlow), the tutorial, the table's visuals, and
-// colours for the controls that have no art yet. Call before scene.Start(); the
-// services must outlive the scene.
+// BuildGame, the home screen and its controller (BuildFlow), the tutorial and the table's
+// visuals. Call before scene.Start(); the services must outlive the scene.
 WindowedGame BuildWindowedGame(engine::Scene& scene, scenes::FlowServices services);
 
 // Presses the on-screen button the key stands for, as a click would. False when no

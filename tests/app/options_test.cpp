@@ -6,12 +6,14 @@
 namespace {
 
 TEST(OptionsTest, AcceptsEveryFlagInBothForms) {
-    auto r = app::ParseOptions({"--headless", "--frames", "300", "--seed=7", "--save-dir", "/tmp/x"});
+    auto r = app::ParseOptions(
+        {"--headless", "--frames", "300", "--seed=7", "--save-dir", "/tmp/x", "--script=s.txt"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 300);
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.saveDir, "/tmp/x");
+    EXPECT_EQ(r.options.script, "s.txt");
     EXPECT_FALSE(r.options.help);
 
     auto none = app::ParseOptions(std::vector<std::string>{});
@@ -29,14 +31,19 @@ TEST(OptionsTest, RefusesBadInputWithAClearMessage) {
     const Case cases[] = {
         {{"--fly"}, "larkspire: unknown option '--fly' (try --help)"},
         {{"--frames"}, "larkspire: --frames needs a number (try --help)"},
-        {{"--frames", "0"}, "larkspire: --frames needs a whole number from 1 to 100000000, not '0' (try --help)"},
-        {{"--frames", "12x"}, "larkspire: --frames needs a whole number from 1 to 100000000, not '12x' (try --help)"},
-        {{"--frames", "-5"}, "larkspire: --frames needs a whole number from 1 to 100000000, not '-5' (try --help)"},
+        {{"--frames", "0"},
+         "larkspire: --frames needs a whole number from 1 to 100000000, not '0' (try --help)"},
+        {{"--frames", "12x"},
+         "larkspire: --frames needs a whole number from 1 to 100000000, not '12x' (try --help)"},
+        {{"--frames", "-5"},
+         "larkspire: --frames needs a whole number from 1 to 100000000, not '-5' (try --help)"},
         {{"--seed", "4294967296"},
          "larkspire: --seed needs a whole number from 0 to 4294967295, not '4294967296' (try --help)"},
         {{"--seed="}, "larkspire: --seed needs a whole number from 0 to 4294967295, not '' (try --help)"},
         {{"--save-dir="}, "larkspire: --save-dir needs a folder, not an empty text (try --help)"},
         {{"--headless=yes"}, "larkspire: --headless takes no value (try --help)"},
+        {{"--script"}, "larkspire: --script needs a file (try --help)"},
+        {{"--script="}, "larkspire: --script needs a file, not an empty text (try --help)"},
         {{"headless"}, "larkspire: unknown option 'headless' (try --help)"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,152 @@
+// Scripts of timed inputs that drive the real game (larkspire --script FILE): tests,
+// demos and the README's screenshots play them.
+//
+//   app::ScriptLoad load = app::LoadScript("tests/e2e/full_game.txt");
+//   if (!load.error.empty()) { print load.error; exit 2; }
+//   app::ScriptPlayer player(std::move(load.script), {scene, pointers, size, shoot, std::cout});
+//   while (player.running()) {
+//       player.BeforeFrame(dt);   // inputs, presses, one frame of a wait
+//       scene.Frame(dt);          // delivered in the frame's PlatformInput phase; drawn
+//       player.AfterFrame();      // screenshots, prints and checks of the frame just drawn
+//   }
+//   if (player.failed()) { print player.error(); }
+//
+// One command a line; `#` starts a comment; blank lines are fine. Positions are
+// fractions of the window from its top-left corner (0 0 top-left, 1 1 bottom-right),
+// so a script works at any window size. FINGER is 0 to 9 and may be left out (0, the
+// mouse). Time is game time: a script runs the game on a fixed step.
+//   wait SECONDS                  let the game run
+//   frames N                      let the game run N frames
+//   down [FINGER] X Y             a finger touches (a mouse press)
+//   move [FINGER] X Y             a touching finger moves
+//   up [FINGER] X Y               it lifts
+//   drag [FINGER] X1 Y1 X2 Y2 SECONDS   down, a move every frame, up at the end
+//   press NAME                    click the button named NAME at its centre; NAME may
+//                                 be PARENT/NAME. Fails unless exactly one such button
+//                                 shows, can be pressed and is not covered
+//   wait-file PATH SECONDS        wait (real seconds at most) until PATH exists: another
+//                                 program, such as a test driving the mouse, is done
+//   screenshot FILE               PNG of the frame (needs the window)
+//   expect showing NAME           some object named NAME is active; else the script fails
+//   expect hidden NAME            no object named NAME is active
+//   print aim                     "aim DEGREES": the player's aim angle
+//   print balls                   "ball NAME X Y R" per ball on screen and under no UI:
+//                                 its centre and radius in pixels of the PNG (top-left)
+//   print cloth                   "cloth X Y" for points of the bare cloth on screen:
+//                                 clear of the balls, the markings and anything the UI draws
+//   print rect NAME               "rect NAME X Y W H" in pixels of the PNG
+//   print text NAME               "text NAME: TEXT", the label on NAME or under it
+//   quit                          end here (the end of the file does the same)
+// Observations (screenshot, expect, print) see the frame drawn after the inputs before
+// them; several in a row see the same frame.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/scene.h"
+#include "platform/pointer_feed.h"
+
+namespace app {
+
+struct ScriptCommand {
+    enum class Kind {
+        Wait,
+        Frames,
+        Down,
+        Move,
+        Up,
+        Drag,
+        Press,
+        WaitFile,
+        Screenshot,
+        ExpectShowing,
+        ExpectHidden,
+        PrintAim,
+        PrintBalls,
+        PrintCloth,
+        PrintRect,
+        PrintText,
+        Quit
+    };
+    Kind kind = Kind::Quit;
+    int line = 0;
+    int finger = 0;
+    engine::Vector2 from{}; // fractions of the window, top-left origin
+    engine::Vector2 to{};   // drag only
+    float seconds = 0.0f;
+    long frames = 0;
+    std::string name; // a button or object, a file
+};
+
+struct Script {
+    std::string file; // as given, for messages
+    std::vector<ScriptCommand> commands;
+};
+
+struct ScriptLoad {
+    Script script;
+    std::string error; // "larkspire: script FILE line N: what"; empty when good
+};
+
+ScriptLoad ParseScript(std::string_view text, const std::string& file);
+ScriptLoad LoadScript(const std::string& path);
+// The command list above, for --help.
+std::string ScriptUsageText();
+
+// What a script plays against. The scene and the feed must outlive the player.
+struct ScriptHost {
+    engine::Scene& scene;
+    platform::PointerFeed& pointers;
+    // The framebuffer in pixels; positions scale to it.
+    std::function<engine::Vector2()> screenSize;
+    // Writes a PNG of the frame just drawn; empty without a window.
+    std::function<bool(const std::string& file, std::string& why)> screenshot;
+    std::ostream& out;
+};
+
+class ScriptPlayer {
+public:
+    ScriptPlayer(Script script, ScriptHost host);
+
+    // Before each frame: the inputs and presses due now, or one frame of a wait or a drag.
+    void BeforeFrame(float dt);
+    // After the frame is drawn: the observations due on it.
+    void AfterFrame();
+
+    bool running() const { return m_State == State::Running; }
+    bool failed() const { return m_State == State::Failed; }
+    // "larkspire: script FILE line N: what" once failed.
+    const std::string& error() const { return m_Error; }
+    long frame() const { return m_Frame; }
+
+private:
+    enum class State { Running, Finished, Failed };
+    bool Act(const ScriptCommand& c);
+    bool Observe(const ScriptCommand& c);
+    bool Fail(const ScriptCommand& c, const std::string& what);
+    void Finish();
+    engine::Vector2 ToScreen(engine::Vector2 fraction) const;
+
+    Script m_Script;
+    ScriptHost m_Host;
+    size_t m_Next = 0;
+    State m_State = State::Running;
+    std::string m_Error;
+    long m_Frame = 0;
+    // The command at m_Next in progress: a wait's frames left, a drag's step.
+    bool m_InProgress = false;
+    long m_Remaining = 0;
+    long m_Steps = 0;
+    long m_Step = 0;
+    std::chrono::steady_clock::time_point m_WaitStart{};
+    bool m_ObservePending = false;
+    bool m_ObservedLastFrame = false;
+};
+
+} // namespace app
