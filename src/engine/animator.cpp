@@ -1,6 +1,8 @@
 // Animator state times, plays and the pose (behaviour described in animator.h).
 #include "engine/animator.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/log.h"
@@ -125,15 +127,26 @@ void Animator::Advance(double delta, bool skipPlayedThisFrame) {
 
 void Animator::RebuildPose() {
     SyncRuns();
-    m_Pose.clear();
+    // Runs every frame: values are written into the entries already there and only the
+    // properties no state sets any more are erased, so steady play allocates nothing.
+    m_PoseSet.clear();
     for (size_t l = 0; l < layers.size(); ++l) {
         const LayerRun& run = m_Runs[l];
         if (run.state < 0 || run.state >= static_cast<int>(layers[l].states.size())) continue;
         const AnimatorState& st = layers[l].states[run.state];
         double t = run.time;
         if (st.loop && st.length > 0.0f) t = std::fmod(t, static_cast<double>(st.length));
-        for (const AnimationTrack& track : st.tracks)
-            m_Pose[track.property] = track.curve.Evaluate(static_cast<float>(t));
+        for (const AnimationTrack& track : st.tracks) {
+            const float value = track.curve.Evaluate(static_cast<float>(t));
+            auto it = m_Pose.find(track.property);
+            if (it == m_Pose.end()) it = m_Pose.emplace(track.property, value).first;
+            it->second = value;
+            m_PoseSet.push_back(&it->first);
+        }
+    }
+    for (auto it = m_Pose.begin(); it != m_Pose.end();) {
+        const bool set = std::find(m_PoseSet.begin(), m_PoseSet.end(), &it->first) != m_PoseSet.end();
+        it = set ? std::next(it) : m_Pose.erase(it);
     }
 }
 

@@ -136,6 +136,7 @@ private:
 
     mutable std::vector<LayerRun> m_Runs; // one per layer; grows with `layers`
     std::map<std::string, float> m_Pose;
+    std::vector<const std::string*> m_PoseSet; // the keys the last rebuild wrote (reused)
     std::map<std::string, float> m_Floats;
     std::map<std::string, bool> m_Bools;
     std::set<std::string> m_Triggers;

@@ -75,7 +75,18 @@ public:
     }
 
     void Invoke(Args... args) const {
-        if (m_Listeners.empty()) return;
+        const size_t n = m_Listeners.size();
+        if (n == 0) return;
+        if (n <= kInlineSnapshot) {
+            // Events fire every tick (the replay's PhysicUpdate); a snapshot on the stack
+            // keeps that free of allocations for the usual handful of listeners.
+            std::shared_ptr<Listener> snapshot[kInlineSnapshot];
+            for (size_t i = 0; i < n; ++i)
+                snapshot[i] = m_Listeners[i];
+            for (size_t i = 0; i < n; ++i)
+                if (!snapshot[i]->removed) snapshot[i]->handler(args...);
+            return;
+        }
         auto snapshot = m_Listeners;
         for (auto& l : snapshot) {
             if (!l->removed) l->handler(args...);
@@ -83,6 +94,7 @@ public:
     }
 
     bool HasListeners() const { return !m_Listeners.empty(); }
+    static constexpr size_t kInlineSnapshot = 8;
     int ListenerCount() const { return static_cast<int>(m_Listeners.size()); }
     void Clear() {
         for (auto& l : m_Listeners) l->removed = true;

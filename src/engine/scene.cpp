@@ -274,14 +274,14 @@ void Scene::Quit() {
 
 int Scene::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     const int token = ++m_NextHookToken;
-    m_Hooks[static_cast<int>(phase)].push_back({token, std::move(hook)});
+    m_Hooks[static_cast<int>(phase)].push_back({token, std::make_shared<std::function<void()>>(std::move(hook))});
     return token;
 }
 
 void Scene::RemovePhaseHook(int token) {
     for (auto& list : m_Hooks)
         for (auto& h : list)
-            if (h.token == token) h.call = nullptr; // swept after the phase, never mid-loop
+            if (h.token == token) h.call.reset(); // swept after the phase, never mid-loop
 }
 
 void Scene::RunHooks(FramePhase phase) {
@@ -291,8 +291,8 @@ void Scene::RunHooks(FramePhase phase) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         if (!list[i].call) continue;
-        auto call = list[i].call; // the hook may remove itself while it runs
-        call();
+        const std::shared_ptr<std::function<void()>> call = list[i].call; // it may remove itself
+        (*call)();
     }
     std::erase_if(list, [](const Hook& h) { return !h.call; });
 }

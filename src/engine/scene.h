@@ -131,7 +131,9 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> m_Routines;
     struct Hook {
         int token;
-        std::function<void()> call;
+        // Shared so that a running hook can be held without copying its function (a copy
+        // would allocate every frame) while it removes itself or adds others.
+        std::shared_ptr<std::function<void()>> call;
     };
     std::vector<Hook> m_Hooks[4];
     int m_NextHookToken = 0;

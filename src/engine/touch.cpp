@@ -70,9 +70,14 @@ void TouchInput::Process() {
 
     // 2. The queued input, in order. Moves and ups of unknown fingers (a mouse that
     // hovers, a release after focus was lost) are dropped.
-    std::vector<Input> queue;
-    queue.swap(m_Queue);
-    std::vector<size_t> downs, ups; // positions in m_Fingers, which only grows below
+    // The buffers are members reused frame after frame, so steady play allocates nothing.
+    std::vector<Input>& queue = m_Processing;
+    queue.clear();
+    queue.swap(m_Queue); // listeners below queue into the (emptied, kept) other buffer
+    std::vector<size_t>& downs = m_Downs; // positions in m_Fingers, which only grows below
+    std::vector<size_t>& ups = m_Ups;
+    downs.clear();
+    ups.clear();
     for (const Input& in : queue) {
         Finger* f = Find(in.index);
         switch (in.kind) {
@@ -104,7 +109,8 @@ void TouchInput::Process() {
         f.screenDelta = f.screenPosition - f.lastScreenPosition;
 
     // 4. Events, on a copy: a listener may queue input, which waits for the next frame.
-    const std::vector<Finger> frame = m_Fingers;
+    std::vector<Finger>& frame = m_FrameCopy;
+    frame.assign(m_Fingers.begin(), m_Fingers.end());
     for (size_t i : downs)
         onFingerDown.Invoke(frame[i]);
     for (size_t i : ups)

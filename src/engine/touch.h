@@ -78,6 +78,10 @@ private:
 
     std::vector<Input> m_Queue;
     std::vector<Finger> m_Fingers;
+    // Reused by Process: the queue being handled, event positions, the listeners' copy.
+    std::vector<Input> m_Processing;
+    std::vector<size_t> m_Downs, m_Ups;
+    std::vector<Finger> m_FrameCopy;
     detail::HookLink m_Hook;
 };
 
