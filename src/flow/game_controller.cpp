@@ -236,8 +236,16 @@ void GameController::StartTutorial() {
 
 // ---- Best share of Good shots -----------------------------------------------------------
 
+namespace {
+// A share is 0 to 100. A stored value outside that (a damaged or edited save: Infinity
+// would show as the best and could never be beaten) counts as no best at all.
+float SaneShare(float stored) {
+    return stored >= 0.0f && stored <= 100.0f ? stored : 0.0f;
+}
+} // namespace
+
 void GameController::LoadGoodPercentage() {
-    CurrentGoodPercentage = HasSaveKey() ? Store->Load<float>(GoodSaveKey(), 0.0f) : 0.0f;
+    CurrentGoodPercentage = HasSaveKey() ? SaneShare(Store->Load<float>(GoodSaveKey(), 0.0f)) : 0.0f;
     if (!GoodPercentage) return;
     // Two decimals, halves to even: a stored 0.125 shows as 0.12.
     const float shown = static_cast<float>(engine::RoundHalfToEven(CurrentGoodPercentage * 100.0f)) / 100.0f;
@@ -247,7 +255,7 @@ void GameController::LoadGoodPercentage() {
 void GameController::SaveGoodPercentage(float GoodPercentage) {
     engine::Debug::Log(kGoodValue);
     const std::string key = GoodSaveKey();
-    const float best = Store->KeyExists(key) ? Store->Load<float>(key, 0.0f) : 0.0f;
+    const float best = Store->KeyExists(key) ? SaneShare(Store->Load<float>(key, 0.0f)) : 0.0f;
     // Strictly greater: an equal game leaves the store alone (and NaN never wins).
     if (GoodPercentage > best) Store->Save(key, GoodPercentage);
 }

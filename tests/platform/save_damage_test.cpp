@@ -517,8 +517,10 @@ std::vector<OutOfRange> OutOfRangeCases() {
         {"good Infinity", "/RatingData/1/GoodPercentage", "\"Infinity\"", firstGood(inf)},
         {"good -Infinity", "/RatingData/1/GoodPercentage", "\"-Infinity\"", firstGood(-inf)},
         {"good 1e999", "/RatingData/1/GoodPercentage", "1e999", nullptr},
-        // The best share is shown as stored, whatever it is.
-        {"best Infinity", "/" + BestKey(), "\"Infinity\"", [inf](Seen& s) { s.best = inf; }},
+        // A best share outside 0..100 is no best: Infinity could never be beaten.
+        {"best Infinity", "/" + BestKey(), "\"Infinity\"", [](Seen& s) { s.best = 0.0f; }},
+        {"best NaN", "/" + BestKey(), "\"NaN\"", [](Seen& s) { s.best = 0.0f; }},
+        {"best 250", "/" + BestKey(), "250", [](Seen& s) { s.best = 0.0f; }},
         {"best 1e999", "/" + BestKey(), "1e999", nullptr},
         // The leaderboard: a count of reports below 1 or beyond 32 bits is no board.
         {"reports 0", "/LocalLeaderboard/Rating/Reports", "0", [](Seen& s) { s.boardBest.reset(); }},
