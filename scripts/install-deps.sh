@@ -11,6 +11,10 @@ packages=(
   nlohmann-json3-dev
   libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri xdotool
+  # reliability: libFuzzer and the sanitizers' runtimes for clang
+  clang-14 libclang-rt-14-dev
+  # the browser build and its tests
+  emscripten chromium nodejs curl python3
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -20,3 +24,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"
+# Some Node.js packages bring npm with them; Debian's own needs its npm package.
+if ! command -v npm >/dev/null 2>&1; then
+  apt-get install -y --no-install-recommends npm
+fi

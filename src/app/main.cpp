@@ -6,8 +6,14 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/windowed.h"
+#include "engine/fp_env.h"
+#include "engine/log.h"
 
 int main(int argc, char** argv) {
+    // Shots replay the same on every device only in this float environment. The game
+    // stays playable without it (only replays elsewhere would differ), so it says why
+    // and goes on.
+    if (std::string why; !engine::CheckFloatEnvironment(why)) engine::Debug::LogError(why);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);

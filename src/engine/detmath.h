@@ -8,6 +8,8 @@
 // Use these in the simulation, the shot measures and the transforms; never <cmath>'s.
 #pragma once
 
+#include "engine/fp_env.h" // refuses to compile with fast or finite-only math
+
 namespace engine::det {
 
 // Single-precision pi, the value the game converts degrees with.
