@@ -61,11 +61,15 @@ public:
     template <typename T>
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto* r : m_Roots) {
-            auto part = r->GetComponentsInChildren<T>(includeInactive);
-            out.insert(out.end(), part.begin(), part.end());
-        }
+        FindAllInto<T>(out, includeInactive);
         return out;
+    }
+    // FindAll into `out` (cleared first): with a buffer kept between frames, no allocation.
+    template <typename T>
+    void FindAllInto(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        for (auto* r : m_Roots)
+            r->CollectInChildren<T>(out, includeInactive);
     }
     template <typename T>
     T* FindFirst(bool includeInactive = false) const {

@@ -22,6 +22,14 @@ TouchInput* TouchInput::current() {
 
 void TouchInput::OnCreate() {
     m_Hook.Register(scene(), FramePhase::TouchEvents, [this] { Process(); });
+    // Room for a frame of several fingers, so input never grows the buffers.
+    constexpr size_t kReserved = 64;
+    m_Queue.reserve(kReserved);
+    m_Processing.reserve(kReserved);
+    m_Downs.reserve(kReserved);
+    m_Ups.reserve(kReserved);
+    m_Fingers.reserve(kReserved);
+    m_FrameCopy.reserve(kReserved);
 }
 
 void TouchInput::OnActivate() {

@@ -25,7 +25,7 @@ namespace platform {
 
 class PointerFeed {
 public:
-    PointerFeed() = default;
+    PointerFeed() { m_Pending.reserve(64); } // a frame of several fingers never grows it
     PointerFeed(const PointerFeed&) = delete;
     PointerFeed& operator=(const PointerFeed&) = delete;
     ~PointerFeed();

@@ -136,7 +136,10 @@ bool GlRenderer::Init(std::string& why, const std::string& fontPath) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, TextAtlas::kAtlasSize, TextAtlas::kAtlasSize, 0, GL_RED,
                  GL_UNSIGNED_BYTE, m_Atlas.pixels().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Mipmapped: minified glyphs average their coverage instead of skipping stems.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, TextAtlas::kMipLevels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -387,10 +390,11 @@ GlRenderer::Placement GlRenderer::Place(const engine::GameObject& obj,
                                         const engine::RectTransform& rt) const {
     // Layout ignores the transforms' scale and the animators' poses (a pop-up springing
     // open, a panel growing in); drawing applies them about each object's pivot,
-    // innermost first, and multiplies the poses' alpha down the subtree.
+    // innermost first, and multiplies the poses' alpha down the subtree. The poses'
+    // offsets come with posedScreenRect, which the masks and the pointer share.
     auto scaled = [](const engine::GameObject& o, const engine::RectTransform& r, float* scaleY,
                      float* alpha) {
-        const engine::Rect sr = r.screenRect();
+        const engine::Rect sr = r.posedScreenRect(); // a drawer's slide, a pop-up's rise
         float x0 = sr.x, y0 = sr.y, x1 = sr.x + sr.width, y1 = sr.y + sr.height;
         for (const engine::GameObject* a = &o; a; a = a->parent()) {
             const auto* art = a->GetComponent<engine::RectTransform>();
@@ -402,7 +406,7 @@ GlRenderer::Placement GlRenderer::Place(const engine::GameObject& obj,
                 if (alpha) *alpha *= anim->GetPoseValue("alpha", 1.0f);
             }
             if (art && (sx != 1.0f || sy != 1.0f)) {
-                const engine::Rect pr = art->screenRect();
+                const engine::Rect pr = art->posedScreenRect();
                 const float px = pr.x + pr.width * art->pivot.x, py = pr.y + pr.height * art->pivot.y;
                 x0 = px + (x0 - px) * sx, x1 = px + (x1 - px) * sx;
                 y0 = py + (y0 - py) * sy, y1 = py + (y1 - py) * sy;

@@ -16,8 +16,8 @@
 //
 // The UI: images by their sprite (ui_sprites.h: procedural shapes and colours), texts
 // laid out by their wrap and bestFit, each clipped to the RectMask2Ds above it with a
-// scissor rect; the animator poses "scale", "alpha" and "tintR/G/B" (widget_data.h)
-// apply to an object's subtree (tint to its own graphics).
+// scissor rect; the animator poses "scale", "alpha", "offsetX/Y" and "tintR/G/B"
+// (widget_data.h) apply to an object's subtree (tint to its own graphics).
 #pragma once
 
 #include <map>

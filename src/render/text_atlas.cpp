@@ -76,7 +76,8 @@ bool TextAtlas::Load(const std::string& fontPath, std::string& why) {
 
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kAtlasSize) * kAtlasSize);
     stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, pixels.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) {
+    // The padding keeps neighbours apart down the mipmap chain (kMipLevels halvings).
+    if (!stbtt_PackBegin(&pack, pixels.data(), kAtlasSize, kAtlasSize, 0, kGlyphPadding, nullptr)) {
         why = "could not start packing the glyph atlas";
         return false;
     }

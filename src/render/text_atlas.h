@@ -49,6 +49,12 @@ class TextAtlas {
 public:
     static constexpr int kAtlasSize = 1024;
     static constexpr float kBakedEm = 48.0f; // pixels per em in the atlas
+    // Small text samples a mipmap of the atlas (a 13-pixel em reads an 8x smaller
+    // level than the oversampled bake, where bilinear alone skips thin stems). Glyphs
+    // sit kGlyphPadding pixels apart so that levels up to kMipLevels do not blend
+    // neighbours into each other.
+    static constexpr int kMipLevels = 3;
+    static constexpr int kGlyphPadding = 1 << kMipLevels;
 
     bool Load(const std::string& fontPath, std::string& why);
     bool loaded() const { return !m_Pixels.empty(); }

@@ -60,6 +60,7 @@ Layer MakeLayer(engine::Scene& scene, const std::string& name, int sortingOrder)
     l.canvasObject = scene.CreateObject(name + "Canvas");
     l.canvas = l.canvasObject->AddComponent<engine::Canvas>();
     l.canvas->sortingOrder = sortingOrder;
+    l.canvas->fitTurnedReference = true; // as the HUD: the same units on a phone held upright
     l.panel = scene.CreateObject(name + "Panel", l.canvasObject);
     Stretch(l.panel, {0.0f, 0.0f}, {1.0f, 1.0f});
     l.dim = l.panel->AddComponent<engine::Image>();
@@ -149,7 +150,8 @@ LeaderboardScene BuildLeaderboard(engine::Scene& scene, platform::LocalGameServi
 
     // The heading, a header line, one line per board and the Close button.
     const int lines = 1 + static_cast<int>(services.Boards().size());
-    const Vector2 size{1100.0f, 150.0f + DialogData::kRowHeight * static_cast<float>(lines) + 190.0f};
+    // 1040 wide: inside the 1080 units of a phone held upright.
+    const Vector2 size{1040.0f, 150.0f + DialogData::kRowHeight * static_cast<float>(lines) + 190.0f};
     GameObject* box = MakeBox(scene, s.panel, "LeaderboardBox", size);
     GameObject* title = scene.CreateObject("LeaderboardTitle", box);
     Place(title, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {size.x - 80.0f, 80.0f});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/upright_layout.h"
 
 namespace scenes {
 
@@ -42,12 +43,24 @@ engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::
 }
 
 // A selector's name above it, so a new player knows what each one picks.
-void Header(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 position,
-            const std::string& text) {
+engine::RectTransform* Header(engine::Scene& scene, GameObject* parent, const std::string& name,
+                              Vector2 position, const std::string& text) {
     engine::Text* t = MakeLabel(scene, parent, name, position, text);
     t->fontSize = 32.0f;
     t->color = {0.72f, 0.78f, 0.8f, 1.0f};
     t->rectTransform()->sizeDelta = {400.0f, 50.0f};
+    return t->rectTransform();
+}
+
+engine::RectTransform* RectOf(GameObject* o) {
+    return o->GetComponent<engine::RectTransform>();
+}
+
+// A selector's window and its arrows move together.
+void ShiftSelector(engine::UprightLayout* layout, const SelectorParts& s, Vector2 shift) {
+    layout->AddShifted(RectOf(s.window), shift);
+    for (engine::Button* arrow : {s.up, s.down})
+        if (arrow) layout->AddShifted(RectOf(&arrow->gameObject()), shift);
 }
 
 // The fixed value a rating game shows in place of a selector, on a choice's box.
@@ -96,7 +109,7 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     f.controller = gc;
 
     // ---- Settings on the HUD's own drawers and switches ----
-    f.settings = BuildSettings(scene, game.view, services.store, h.cameraPanel.object);
+    f.settings = BuildSettings(scene, game.view, services.store, h.cameraToggle.content);
     Snooker::PlayerSettings* ps = f.settings.settings;
     // The HUD already has the statistics and camera drawers, the mute switch and the
     // assist button; the settings take those, not a second set.
@@ -117,6 +130,8 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     f.settings.statToggle = {};
     f.settings.muteToggle = {};
     f.settings.assistButton = nullptr;
+    // The reset sits in the camera drawer under its sliders.
+    PlaceRect(&f.settings.resetCameraButton->gameObject(), {0.5f, 0.0f}, {0.0f, 40.0f}, {180.0f, 70.0f});
 
     // ---- Home screen ----
     f.home = MakePanel(scene, canvas, "HomePanel");
@@ -125,10 +140,11 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     // share under that and Start at the bottom; Quit alone at the top left, the rating
     // controls along the top right (rating_data), the rest along the bottom corners.
     constexpr float kRowY = 160.0f, kHeaderY = 345.0f, kSide = 560.0f;
-    Header(scene, home, "BallPositionHeader", {-kSide, kHeaderY}, "Target ball");
-    Header(scene, home, "BallTypeHeader", {0.0f, kHeaderY}, "Shot");
-    Header(scene, home, "MaxBallHeader", {kSide, kHeaderY}, "Balls");
-    Header(scene, home, "ModeHeader", {0.0f, -45.0f}, "Mode");
+    engine::RectTransform* positionHeader =
+        Header(scene, home, "BallPositionHeader", {-kSide, kHeaderY}, "Target ball");
+    engine::RectTransform* typeHeader = Header(scene, home, "BallTypeHeader", {0.0f, kHeaderY}, "Shot");
+    engine::RectTransform* ballsHeader = Header(scene, home, "MaxBallHeader", {kSide, kHeaderY}, "Balls");
+    engine::RectTransform* modeHeader = Header(scene, home, "ModeHeader", {0.0f, -45.0f}, "Mode");
     f.ballPosition = MakeSelector(scene, home, BallPositionSelector());
     PlaceSelector(f.ballPosition, {0.5f, 0.5f}, {-kSide, kRowY});
     f.ratingModeSwitch = MakeSwitch(scene, home, "RatingModeSwitch");
@@ -159,6 +175,25 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     f.websiteButton = MakeButton(scene, home, "Website", {1.0f, 0.0f}, {-170.0f, 75.0f});
     f.quitButton =
         MakeButton(scene, home, "Quit", {0.0f, 1.0f}, {170.0f, -75.0f}, {240.0f, 90.0f}, UiLook::kQuit);
+    // Upright (a phone held portrait, a 1080-unit-wide canvas): the two lists side by
+    // side at the top, the ball count under them, the mode and the best share below,
+    // Start raised off the bottom row; Quit narrower, clear of the rating controls.
+    auto* upright = home->AddComponent<engine::UprightLayout>();
+    upright->AddShifted(positionHeader, {290.0f, 285.0f});
+    ShiftSelector(upright, f.ballPosition, {290.0f, 280.0f});
+    upright->AddShifted(typeHeader, {270.0f, 285.0f});
+    upright->AddShifted(RectOf(f.ratingModeSwitch.object), {270.0f, 280.0f});
+    upright->AddShifted(ballsHeader, {-560.0f, -145.0f});
+    upright->AddShifted(RectOf(f.ratingNumberSwitch.object), {-560.0f, -50.0f});
+    upright->AddShifted(modeHeader, {0.0f, 25.0f});
+    ShiftSelector(upright, f.mode, {0.0f, 20.0f});
+    for (engine::RectTransform* rt :
+         {best->rectTransform(), f.goodPercentage->rectTransform(), RectOf(&f.resetGoodButton->gameObject())})
+        upright->AddShifted(rt, {0.0f, 15.0f});
+    upright->AddShifted(RectOf(&f.startButton->gameObject()), {0.0f, 200.0f});
+    upright->Add(RectOf(&f.quitButton->gameObject()),
+                 {{0.0f, 1.0f}, {0.0f, 1.0f}, {120.0f, -75.0f}, {200.0f, 90.0f}});
+
     f.cheat1 = CheatIcon(&h.cheatButton->gameObject());
     f.cheat2 = CheatIcon(f.mode.choices[1]);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/ui/slider.h"
 #include "scene/spawner_data.h"
 #include "simulation/physical_ball.h"
 
@@ -80,15 +81,20 @@ HudScene BuildHud(engine::Scene& scene) {
     h.touch = scene.CreateObject("TouchInput")->AddComponent<engine::TouchInput>();
     h.canvasObject = scene.CreateObject("HUD");
     h.canvas = h.canvasObject->AddComponent<engine::Canvas>();
+    h.canvas->fitTurnedReference = true; // a phone held upright reads as large as sideways
     GameObject* root = h.canvasObject;
 
     // ---- Statistics: live texts on the left, counters below them ----
     h.statPanel = MakePanel(scene, root, "StatPanel");
     GameObject* stat = h.statPanel.object;
+    // The readouts live in the toggle's drawer, which hangs from the screen's top-left
+    // corner; the toggle stays put beside them.
     h.statToggle = MakeToggle(scene, stat, "StatToggle", {UiLook::kToggleOn, {}}, {UiLook::kToggleOff, {}},
-                              true, 420.0f);
+                              true, HudData::kStatDrawerSize.y);
     PlaceRect(h.statToggle.object, kTopLeft, {80.0f, -70.0f}, {120.0f, 100.0f});
     Caption(scene, h.statToggle.object, "Stats");
+    PlaceRect(h.statToggle.drawer, kTopLeft, {}, HudData::kStatDrawerSize)->pivot = kTopLeft;
+    stat = h.statToggle.content;
     h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {340.0f, -60.0f});
     h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {660.0f, -60.0f});
     h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {340.0f, -120.0f});
@@ -103,9 +109,12 @@ HudScene BuildHud(engine::Scene& scene) {
     // ---- Camera: its drawer; the aim view's sliders are its content ----
     h.cameraPanel = MakePanel(scene, root, "CameraPanel");
     h.cameraToggle = MakeToggle(scene, h.cameraPanel.object, "CameraToggle", {UiLook::kToggleOn, {}},
-                                {UiLook::kToggleOff, {}}, false);
+                                {UiLook::kToggleOff, {}}, false, HudData::kCameraDrawerSize.y);
     PlaceRect(h.cameraToggle.object, kTopRight, {-80.0f, -230.0f}, {120.0f, 100.0f});
     Caption(scene, h.cameraToggle.object, "Camera");
+    // Under the toggle, clear of the Cheat button below it; BuildGame fills it.
+    PlaceRect(h.cameraToggle.drawer, kTopRight, {-20.0f, -300.0f}, HudData::kCameraDrawerSize)->pivot =
+        kTopRight;
 
     // ---- Input: Lie, Play and Next take turns in one place; Cheat above them ----
     h.inputPanel = MakePanel(scene, root, "InputPanel");
@@ -199,6 +208,49 @@ HudScene BuildHud(engine::Scene& scene) {
     return h;
 }
 
+void LayCameraDrawer(engine::Scene& scene, HudScene& h, const ViewScene& view) {
+    // One row each from the top: the name, then the track with its fill and knob. The
+    // sliders keep their values; only where they are drawn and touched is new here.
+    struct Row {
+        engine::Slider* slider;
+        const char* caption;
+    };
+    const Row rows[] = {{view.focusSlider, "Focus"},
+                        {view.aimAngleSlider, "Angle"},
+                        {view.heightSlider, "Height"},
+                        {view.fovSlider, "Lens"},
+                        {view.zoomScaleSlider, "Distance"}};
+    GameObject* content = h.cameraToggle.content;
+    float y = -HudData::kCameraRowHeight * 0.5f;
+    for (const Row& row : rows) {
+        GameObject* o = &row.slider->gameObject();
+        o->SetParent(content);
+        engine::Text* caption =
+            MakeLabel(scene, content, o->name() + "Caption", kTopLeft, {90.0f, y}, 30.0f, row.caption);
+        caption->rectTransform()->sizeDelta = {160.0f, HudData::kCameraRowHeight};
+        caption->alignment = engine::TextAnchor::MiddleLeft;
+        PlaceRect(o, kTopLeft, {310.0f, y}, {260.0f, 40.0f});
+        auto* track = o->AddComponent<engine::Image>();
+        track->sprite = {UiLook::kSecondary, {}};
+        GameObject* fill = scene.CreateObject(o->name() + "Fill", o);
+        auto* fillRect = PlaceRect(fill, {0.0f, 0.0f}, {}, {});
+        fillRect->anchorMax = {0.0f, 1.0f};
+        fillRect->pivot = {0.0f, 0.5f};
+        auto* fillImage = fill->AddComponent<engine::Image>();
+        fillImage->sprite = {UiLook::kPrimary, {}};
+        fillImage->raycastTarget = false;
+        GameObject* knob = scene.CreateObject(o->name() + "Knob", o);
+        auto* knobRect = PlaceRect(knob, {0.0f, 0.5f}, {}, {44.0f, 44.0f});
+        auto* knobImage = knob->AddComponent<engine::Image>();
+        knobImage->sprite = {"circle#e6ebee", {}};
+        knobImage->raycastTarget = false;
+        row.slider->fillRect = fillRect;
+        row.slider->handleRect = knobRect;
+        row.slider->SetValueWithoutNotify(row.slider->value()); // shows the value it has
+        y -= HudData::kCameraRowHeight;
+    }
+}
+
 GameScene BuildGame(engine::Scene& scene) {
     GameScene g;
     g.shot = BuildShotTable(scene);
@@ -227,6 +279,7 @@ GameScene BuildGame(engine::Scene& scene) {
 
     g.hud = BuildHud(scene);
     HudScene& h = g.hud;
+    LayCameraDrawer(scene, h, g.view);
 
     p->BallSpawner = g.spawner;
     p->SnookerPhysicEngine = g.shot.engine;

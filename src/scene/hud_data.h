@@ -45,6 +45,13 @@ struct HudData {
     // By the aim view's Zoom: 1 standing (0.7), easing to kDownSensitivityRatio down (0).
     static engine::AnimationCurve ZoomSenitivityRatio();
 
+    // The drawers (canvas units): the statistics' readouts from the top-left corner,
+    // the camera's five slider rows and its reset under the camera toggle. Each slides
+    // by its height, so closed is out of its window.
+    static constexpr engine::Vector2 kStatDrawerSize{840.0f, 300.0f};
+    static constexpr engine::Vector2 kCameraDrawerSize{460.0f, 430.0f};
+    static constexpr float kCameraRowHeight = 70.0f;
+
     // The assist lines' width on the cloth, table units.
     static constexpr float kLineWidth = 0.35f;
     // The pop-ups spring up one after another: ball difference, aim, pot angle.
@@ -60,7 +67,9 @@ struct HudScene {
     engine::TouchInput* touch = nullptr;
 
     PanelParts statPanel, cameraPanel, inputPanel, resultPanel;
-    // The drawers of the statistics and camera panels (the player settings' toggles).
+    // The statistics and camera toggles (the player settings' ones) with their drawers:
+    // the readouts in statToggle.content; the view's sliders (LayCameraDrawer) and the
+    // view reset (BuildFlow) in cameraToggle.content.
     ToggleParts statToggle, cameraToggle;
 
     engine::Button* lieButton = nullptr;
@@ -97,6 +106,9 @@ struct HudScene {
 
 // The HUD; the player controller's wiring is BuildGame's.
 HudScene BuildHud(engine::Scene& scene);
+// Moves the view's camera sliders into the HUD's camera drawer, one captioned row
+// each, with a fill and a knob that show the value (BuildGame does this).
+void LayCameraDrawer(engine::Scene& scene, HudScene& h, const ViewScene& view);
 
 struct GameScene {
     ShotTable shot;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/upright_layout.h"
 
 namespace scenes {
 
@@ -119,6 +120,10 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
     PlaceSelector(r.selector, kTop, {0.0f, -110.0f});
     r.closeButton = MakeButton(scene, r.scrollPanel.object, "CloseRating", "Close", kTopRight,
                                {-200.0f, -110.0f}, {220.0f, 100.0f});
+    // Upright the canvas is 1080 units wide and the selector's arrow reaches the corner:
+    // Close goes under it.
+    r.scrollPanel.object->AddComponent<engine::UprightLayout>()->AddShifted(
+        r.closeButton->gameObject().GetComponent<engine::RectTransform>(), {60.0f, -140.0f});
 
     // The component, wired while inactive and activated complete.
     r.object = scene.CreateObject("Rating");

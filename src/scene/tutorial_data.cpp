@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string>
 
+#include "engine/ui/upright_layout.h"
 #include "scene/ui_place.h"
 
 namespace scenes {
@@ -143,6 +144,7 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
     tut->PS = flow.settings.settings;
     tut->StatPanelUI = game.hud.statToggle.toggle;
 
+    auto* upright = t.object->AddComponent<engine::UprightLayout>();
     for (const TutorialStepData& step : D::Steps()) {
         TutorialOverlay o;
         o.state = step.state;
@@ -176,7 +178,11 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
         o.mask->SetActive(false);
 
         o.text = MakePanel(scene, t.object, name + "Text");
-        Rect(o.text.object, {0.5f, 0.5f}, {0.5f, 0.5f}, step.textPosition, D::kTextSize);
+        engine::RectTransform* textRect =
+            Rect(o.text.object, {0.5f, 0.5f}, {0.5f, 0.5f}, step.textPosition, D::kTextSize);
+        // Upright, the home screen's lists fill its top: the text goes under the mode.
+        if (step.target == TutorialTarget::CheatChoice || step.target == TutorialTarget::StartButton)
+            upright->AddShifted(textRect, {0.0f, D::kUprightHomeTextY - step.textPosition.y});
         Picture(o.text.object, D::kPanelSprite);
         // The text wraps inside its box and shrinks when a long step would still spill.
         const float textHeight = step.nextButton ? 130.0f : D::kTextSize.y - 40.0f;

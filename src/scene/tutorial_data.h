@@ -61,6 +61,9 @@ struct TutorialData {
     static constexpr engine::Vector2 kArrowSize{90.0f, 90.0f};
     static constexpr float kArrowGap = 10.0f;
     static constexpr float kMaskAlpha = 0.6f; // dims the screen around the hole
+    // On a screen held upright (1080 x 1920 units) the home steps' text sits here, from
+    // the centre: between the best share and Start, clear of the lists above.
+    static constexpr float kUprightHomeTextY = -420.0f;
     // Sprites the renderer draws (render/ui_sprites.h): the mask itself is "dim".
     static constexpr const char* kHoleSprite = "hole#f0c040";
     static constexpr const char* kArrowDownSprite = "arrow_down#c98a16";

@@ -2,6 +2,7 @@
 #include "scene/widget_data.h"
 
 #include <cassert>
+#include <cmath>
 #include <utility>
 
 #include "engine/curve.h"
@@ -269,11 +270,21 @@ PanelParts MakePanel(engine::Scene& scene, GameObject* parent, const std::string
 ToggleParts MakeToggle(engine::Scene& scene, GameObject* parent, const std::string& name,
                        engine::Sprite opened, engine::Sprite closed, bool open, float travel) {
     ToggleParts parts;
+    if (travel != 0.0f) {
+        // The drawer first, so that the toggle draws over it while the content slides.
+        parts.drawer = scene.CreateObject(name + "Drawer", parent);
+        Hold holdDrawer(parts.drawer);
+        AddRect(parts.drawer, {400.0f, std::abs(travel)});
+        parts.drawer->AddComponent<engine::RectMask2D>();
+        parts.content = scene.CreateObject(name + "Content", parts.drawer);
+        auto* rt = AddRect(parts.content, {}, {0.0f, 0.0f});
+        rt->anchorMax = {1.0f, 1.0f};
+        parts.animator = parts.content->AddComponent<engine::Animator>();
+        parts.animator->layers.push_back(ToggleLayer(travel, open));
+    }
     parts.object = scene.CreateObject(name, parent);
     Hold hold(parts.object);
     AddRect(parts.object, {120.0f, 120.0f});
-    parts.animator = parts.object->AddComponent<engine::Animator>();
-    parts.animator->layers.push_back(ToggleLayer(travel, open));
     parts.image = parts.object->AddComponent<engine::Image>();
     parts.image->sprite = open ? opened : closed;
     parts.toggle = parts.object->AddComponent<Veltrane::Snooker::UIOpenClose>();

@@ -10,8 +10,9 @@
 //
 // Animated property names, as the renderer reads them from Animator::pose():
 // "scale" (uniform, 1 = as laid out), "alpha" (multiplies the subtree's alpha),
-// "offsetX" / "offsetY" (canvas units added to the laid-out position), and
-// "tintR" / "tintG" / "tintB" (the pop-up label's colour).
+// "offsetX" / "offsetY" (canvas units added to the subtree's drawn and touched
+// position, engine::RectTransform::posedScreenRect), and "tintR" / "tintG" / "tintB"
+// (the pop-up label's colour).
 #pragma once
 
 #include <string>
@@ -26,6 +27,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "player/image_popup_ui.h"
 #include "widgets/scroll_ui.h"
@@ -38,8 +40,8 @@ namespace scenes {
 
 inline constexpr const char* kPropScale = "scale";
 inline constexpr const char* kPropAlpha = "alpha";
-inline constexpr const char* kPropOffsetX = "offsetX";
-inline constexpr const char* kPropOffsetY = "offsetY";
+inline constexpr const char* kPropOffsetX = engine::kPoseOffsetX;
+inline constexpr const char* kPropOffsetY = engine::kPoseOffsetY;
 
 // Panels grow from 90 % and fade in; closing is the reverse. A panel's DisableTime
 // is the closing length, so it vanishes just as the fade ends.
@@ -54,8 +56,8 @@ inline constexpr float kPopupSeconds = 1.2f;
 // default state is the still "Shown" (scale 1, alpha 1), so a panel that starts
 // active in the scene shows at once instead of playing a state by itself.
 engine::AnimatorLayer PanelLayer();
-// "Open" and "Close" of a drawer: offsetY from -travel to 0 and back; the still
-// "Opened" or "Closed" (as `open` says) is the default state.
+// "Open" and "Close" of a drawer's content: offsetY from -travel to 0 and back; the
+// still "Opened" or "Closed" (as `open` says) is the default state.
 engine::AnimatorLayer ToggleLayer(float travel, bool open);
 // "UIPopGreen", "UIPopYellow", "UIPopRed": the same motion (scale springs 0.6 ->
 // 1.15 -> 1 in the first 0.2 s, offsetY rises 40 units, alpha fades in the last
@@ -108,10 +110,16 @@ struct PanelParts {
 // kPanelCloseSeconds.
 PanelParts MakePanel(engine::Scene& scene, engine::GameObject* parent, const std::string& name);
 
+// A toggle and, when it has a travel, the drawer it opens: a window (a sibling of the
+// toggle, masking) and the content inside it that slides by the travel. Place the
+// window no taller than the travel, so that closed slides the content clear out of
+// it (neither drawn nor touched), and put what the drawer holds under `content`.
 struct ToggleParts {
-    engine::GameObject* object = nullptr;
+    engine::GameObject* object = nullptr; // the switch itself; it never moves
     Veltrane::Snooker::UIOpenClose* toggle = nullptr;
-    engine::Animator* animator = nullptr;
+    engine::GameObject* drawer = nullptr;  // the window; null without a travel
+    engine::GameObject* content = nullptr; // fills the window, carries the animator
+    engine::Animator* animator = nullptr;  // ToggleLayer(travel, open); null without a travel
     engine::Image* image = nullptr;
     engine::Button* button = nullptr; // its click is the user's toggle
 };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/ui/graphic.h"
@@ -431,4 +432,289 @@ TEST_F(HomeFrame, ToggleOnAndOffLookDifferent) {
     EXPECT_GT(onKnob, 3 * 230) << "the on knob is white";
     EXPECT_LT(offKnobEnd, 3 * 150) << "off, the right end is the dark track, not a white knob";
     EXPECT_GT(offKnob, offKnobEnd + 120) << "off, the knob sits at the left";
+}
+
+// ---- The HUD's drawers ----------------------------------------------------------------
+
+// Each drawer holds its content in a window; closed, the content slides out of it. A
+// red probe at the top of each drawer's content shows where the content is drawn: open
+// at its laid-out place, mid-slide moved by the animator's offset (a renderer that
+// ignores the offset draws it at the laid-out place), closed nowhere (a drawer without
+// its mask shows the slid content below the window).
+TEST_F(HomeFrame, DrawersShowTheirContentOpenSlideItAndHideItClosed) {
+    flow.home.object->SetActive(false); // the game's panels, as in a game
+    flow.tutorial->SetActive(false);
+    game.hud.statPanel.object->SetActive(true);
+    game.hud.cameraPanel.object->SetActive(true);
+    struct Drawer {
+        const char* name;
+        scenes::ToggleParts* parts;
+        engine::GameObject* probe = nullptr;
+    };
+    Drawer drawers[] = {{"stats", &game.hud.statToggle}, {"camera", &game.hud.cameraToggle}};
+    for (Drawer& d : drawers) {
+        ASSERT_NE(d.parts->content, nullptr) << d.name;
+        d.probe = scene.CreateObject("Probe", d.parts->content);
+        auto* rt = scenes::PlaceRect(d.probe, {0.0f, 1.0f}, {}, {120.0f, 80.0f});
+        rt->pivot = {0.0f, 1.0f};
+        d.probe->AddComponent<engine::Image>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+        d.parts->toggle->SetState(true, 1.0f);
+    }
+    scene.Frame(1.0f / 60.0f);
+    auto red = [](const render::Image& image, engine::Vector2 at) {
+        const int x = static_cast<int>(at.x), y = kHeight - 1 - static_cast<int>(at.y);
+        return image.At(x, y, 0) > 200 && image.At(x, y, 1) < 40 && image.At(x, y, 2) < 40;
+    };
+    const render::Image open = Draw();
+    for (const Drawer& d : drawers)
+        EXPECT_TRUE(red(open, ScreenRect(d.probe).center())) << d.name << ": open shows the content";
+
+    // Opening from closed: half-way through, the probe has moved by the pose's offset.
+    for (const Drawer& d : drawers) {
+        d.parts->toggle->SetState(false, 1.0f);
+        d.parts->toggle->SpawnState();
+    }
+    for (int i = 0; i < 6; ++i) // 0.1 s of the 0.2 s slide
+        scene.Frame(1.0f / 60.0f);
+    const render::Image sliding = Draw();
+    for (const Drawer& d : drawers) {
+        const auto* rt = d.probe->GetComponent<engine::RectTransform>();
+        const float offset = d.parts->animator->GetPoseValue(scenes::kPropOffsetY, 0.0f) * rt->canvasScale();
+        const engine::Rect laid = rt->screenRect();
+        ASSERT_LT(offset, -laid.height) << d.name << ": the probe must be clear of its laid-out place";
+        EXPECT_TRUE(red(sliding, {laid.center().x, laid.center().y + offset})) << d.name;
+        EXPECT_FALSE(red(sliding, laid.center())) << d.name << ": drawn where it was laid out";
+    }
+
+    for (const Drawer& d : drawers)
+        d.parts->toggle->SetState(false, 1.0f);
+    scene.Frame(1.0f / 60.0f);
+    const render::Image closed = Draw();
+    for (const Drawer& d : drawers)
+        d.parts->content->SetActive(false);
+    const render::Image empty = Draw();
+    for (const Drawer& d : drawers) {
+        const engine::Rect window = ScreenRect(d.parts->drawer);
+        // The window and as far below it as the content slid: nothing of it shows.
+        const float bottom = std::max(0.0f, window.y - window.height);
+        const engine::Rect reach{window.x, bottom, window.width, window.y + window.height - bottom};
+        EXPECT_EQ(Difference(closed, empty, reach), 0) << d.name << ": closed hides the content";
+        EXPECT_GT(Difference(open, empty, window), 0) << d.name;
+    }
+    // The toggles stay put: no slide of theirs may carry the switch away with the content.
+    for (const Drawer& d : drawers) {
+        const auto* rt = d.parts->object->GetComponent<engine::RectTransform>();
+        EXPECT_EQ(rt->screenRect(), rt->posedScreenRect()) << d.name;
+    }
+}
+
+// ---- Aids on the table ----------------------------------------------------------------
+
+// The whole table with the flow's settings (which own the grid), at the home view over
+// the middle of the table, the home screen hidden so that the cloth shows.
+class TableFrame : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 1280, kHeight = 720;
+
+    void SetUp() override {
+        std::string why;
+        platform::WindowConfig config;
+        config.visible = false;
+        config.width = 320, config.height = 180;
+        if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+        ASSERT_TRUE(renderer.Init(why)) << why;
+        ASSERT_TRUE(target.Create(kWidth, kHeight, why)) << why;
+        renderer.InstallTextMeasure();
+        game = scenes::BuildGame(scene);
+        flow = scenes::BuildFlow(scene, game, {store, services, dialogs, os});
+        scenes::AddTableVisuals(scene, game);
+        game.view.viewCamera->SetPixelSize(kWidth, kHeight);
+        engine::Canvas::SetScreenSize(scene, {float(kWidth), float(kHeight)});
+        scene.Start();
+        flow.home.object->SetActive(false);
+        for (int i = 0; i < 10; ++i)
+            scene.Frame(1.0f / 60.0f);
+    }
+    void TearDown() override {
+        if (scene.started() && !scene.quitting()) scene.Quit();
+    }
+    render::Image Draw() {
+        target.Bind();
+        renderer.Render(scene, kWidth, kHeight);
+        render::Image image = render::ReadPixels(kWidth, kHeight);
+        render::OffscreenTarget::BindDefault();
+        return image;
+    }
+    // Pixels (image rows from the top) whose channels differ by more than `by` in sum.
+    static int Changed(const render::Image& a, const render::Image& b, int x0, int y0, int x1, int y1,
+                       int by = 12) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                int d = 0;
+                for (int c = 0; c < 3; ++c)
+                    d += std::abs(a.At(x, y, c) - b.At(x, y, c));
+                if (d > by) ++n;
+            }
+        return n;
+    }
+
+    platform::GlfwWindow window;
+    render::GlRenderer renderer;
+    render::OffscreenTarget target;
+    platform::MemorySaveStore store;
+    platform::HeadlessGameServices services{{scenes::RatingUIData::kLeaderboard}};
+    platform::HeadlessDialogs dialogs;
+    platform::HeadlessOsServices os;
+    engine::Scene scene;
+    scenes::GameScene game;
+    scenes::FlowScene flow;
+};
+
+// The assist switched to the grid by the settings (as the Assist button does) shows
+// thin light lines over the cloth: many cells of the bed change, each line lighter than
+// the cloth, and most of the cloth stays as it was. A grid that is never drawn (an
+// unknown mesh, a wrong height under the cloth) changes nothing; one drawn as a sheet
+// changes nearly everything.
+TEST_F(TableFrame, TheGridAssistDrawsThinLightLinesOverTheCloth) {
+    using Veltrane::Snooker::AimAssits;
+    Veltrane::Snooker::PlayerSettings* ps = flow.settings.settings;
+    const render::Image plain = Draw();
+    for (int i = 0; i < 5 && ps->CurrentAimAssits != AimAssits::TableGrid; ++i)
+        ps->SwitchAssist();
+    ASSERT_EQ(ps->CurrentAimAssits, AimAssits::TableGrid);
+    ASSERT_TRUE(flow.settings.grid->activeInHierarchy());
+    scene.Frame(1.0f / 60.0f);
+    const render::Image grid = Draw();
+
+    // The middle of the frame is cloth at the home view (RenderFrame checks that).
+    const int x0 = kWidth / 4, x1 = 3 * kWidth / 4, y0 = kHeight / 3, y1 = 2 * kHeight / 3;
+    const int area = (x1 - x0) * (y1 - y0);
+    const int changed = Changed(plain, grid, x0, y0, x1, y1);
+    EXPECT_GT(changed, area / 100) << "the lines show";
+    EXPECT_LT(changed, area / 3) << "lines, not a sheet over the cloth";
+    long lighter = 0, darker = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int d = grid.At(x, y, 1) - plain.At(x, y, 1);
+            lighter += d > 4, darker += d < -4;
+        }
+    EXPECT_GT(lighter, 20 * darker) << "light lines on the cloth";
+    // Lines run both ways: some whole rows and some whole columns of the box are untouched.
+    int quietRows = 0, quietColumns = 0;
+    for (int y = y0; y < y1; ++y)
+        quietRows += Changed(plain, grid, x0, y, x1, y + 1) == 0;
+    for (int x = x0; x < x1; ++x)
+        quietColumns += Changed(plain, grid, x, y0, x + 1, y1) == 0;
+    EXPECT_EQ(quietRows, 0) << "the lines across the view (along the bed's width) cross every row";
+    EXPECT_EQ(quietColumns, 0) << "the lines along the bed cross every column";
+}
+
+// The jaws, the rounded cushion ends at the pockets, are drawn where the table puts
+// them: hiding them changes the pixels at their tops' projected places (a jaw mesh
+// left unknown, or placed off its pocket, changes nothing there).
+TEST_F(TableFrame, JawsAreDrawnAtThePockets) {
+    const engine::Camera* cam = engine::Camera::main(scene);
+    ASSERT_NE(cam, nullptr);
+    std::vector<engine::GameObject*> jaws;
+    for (engine::MeshRenderer* r : scene.FindAll<engine::MeshRenderer>())
+        if (r->mesh == "Jaw") jaws.push_back(&r->gameObject());
+    ASSERT_EQ(jaws.size(), 12u) << "two at each of six pockets";
+    const render::Image with = Draw();
+    for (engine::GameObject* j : jaws)
+        j->SetActive(false);
+    const render::Image without = Draw();
+    int seen = 0;
+    for (engine::GameObject* j : jaws) {
+        // The top of the post (a unit cylinder scaled to the cushion's height): its foot
+        // is behind the cushion's nose from up here.
+        const engine::Vector3 top =
+            j->transform().position() + engine::Vector3{0, j->transform().localScale().y, 0};
+        const engine::Vector3 s = cam->WorldToScreenPoint(top);
+        const int x = static_cast<int>(s.x), y = kHeight - 1 - static_cast<int>(s.y);
+        if (s.z <= 0.0f || x < 3 || y < 3 || x >= kWidth - 3 || y >= kHeight - 3) continue;
+        ++seen;
+        EXPECT_GT(Changed(with, without, x - 3, y - 3, x + 4, y + 4, 6), 0) << j->name();
+    }
+    EXPECT_GE(seen, 4) << "the home view shows at least the far and middle pockets";
+}
+
+// ---- Small text --------------------------------------------------------------------
+
+// Text drawn at a phone's small sizes, white on black on a canvas of one unit a pixel.
+class SmallTextFrame : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 640, kHeight = 120;
+
+    void SetUp() override {
+        std::string why;
+        platform::WindowConfig config;
+        config.visible = false;
+        config.width = 320, config.height = 180;
+        if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+        ASSERT_TRUE(renderer.Init(why)) << why;
+        ASSERT_TRUE(target.Create(kWidth, kHeight, why)) << why;
+        engine::GameObject* canvasObject = scene.CreateObject("Canvas");
+        auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+        canvas->scaleMode = engine::Canvas::ScaleMode::ConstantPixelSize;
+        canvas->screenSize = {float(kWidth), float(kHeight)};
+        canvasObject->AddComponent<engine::RectTransform>();
+        engine::GameObject* o = scene.CreateObject("Text", canvasObject);
+        auto* rt = scenes::PlaceRect(o, {0.0f, 0.0f}, {}, {float(kWidth), float(kHeight)});
+        rt->pivot = {0.0f, 0.0f};
+        text = o->AddComponent<engine::Text>();
+        text->color = engine::Color::White();
+        text->alignment = engine::TextAnchor::MiddleLeft;
+        scene.Start();
+    }
+    void TearDown() override {
+        if (scene.started() && !scene.quitting()) scene.Quit();
+    }
+    render::Image Draw() {
+        target.Bind();
+        renderer.Render(scene, kWidth, kHeight);
+        render::Image image = render::ReadPixels(kWidth, kHeight);
+        render::OffscreenTarget::BindDefault();
+        return image;
+    }
+
+    platform::GlfwWindow window;
+    render::GlRenderer renderer;
+    render::OffscreenTarget target;
+    engine::Scene scene;
+    engine::Text* text = nullptr;
+};
+
+// Every stem of a row of "l"s shows at 10 to 14 pixels, each as a column clearly
+// brighter than the gaps beside it. Sampling the 96-pixel bake straight down to that
+// size (no mipmaps) loses stems at 10 and 10.5 pixels ("Assist" reading "Ass st");
+// below 10 pixels even the mipmaps merge a few, and the game draws nothing that small.
+TEST_F(SmallTextFrame, ThinStemsSurviveSmallSizes) {
+    constexpr int kStems = 12;
+    text->text = "l";
+    for (int i = 1; i < kStems; ++i)
+        text->text += " l"; // a space apart: at 9 pixels "ll" is closer than a stem's blur
+    for (float em = 10.0f; em <= 14.0f; em += 0.5f) {
+        SCOPED_TRACE(::testing::Message() << "em " << em);
+        text->fontSize = em;
+        const render::Image image = Draw();
+        // The brightest pixel of each column over the line's height.
+        std::vector<int> column(kWidth, 0);
+        for (int x = 0; x < kWidth; ++x)
+            for (int y = kHeight / 2 - static_cast<int>(em); y < kHeight / 2 + static_cast<int>(em); ++y)
+                column[x] = std::max(column[x], static_cast<int>(image.At(x, y, 1)));
+        int peak = 0;
+        for (int v : column)
+            peak = std::max(peak, v);
+        // Runs of columns above half the brightest stem, separated by darker gaps.
+        int runs = 0;
+        bool in = false;
+        for (int v : column) {
+            const bool lit = 2 * v > peak;
+            runs += lit && !in;
+            in = lit;
+        }
+        EXPECT_GT(peak, 140) << "a stem a pixel wide reaches well above the background";
+        EXPECT_EQ(runs, kStems) << "each stem apart from its neighbours";
+    }
 }

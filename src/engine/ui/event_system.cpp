@@ -57,6 +57,9 @@ EventSystem* EventSystem::current() {
 
 void EventSystem::OnCreate() {
     m_Hook.Register(scene(), FramePhase::UiEvents, [this] { ProcessQueue(); });
+    // Room for a frame of several fingers in both queue buffers, so input never grows them.
+    m_Queue.reserve(kReservedInputs);
+    m_Handling.reserve(kReservedInputs);
 }
 
 void EventSystem::OnActivate() {
@@ -87,6 +90,16 @@ bool EventSystem::Alive(const GameObject* object) const {
     return false;
 }
 
+bool EventSystem::Hits(const Graphic* g, Vector2 screen) {
+    if (!g->raycastTarget || !g->isDrawn()) return false;
+    const Canvas* c = g->canvas();
+    if (!c->isActiveAndEnabled()) return false;
+    if (!CanvasGroup::AllowsRaycasts(g->gameObject())) return false;
+    if (!g->rectTransform()->posedScreenRect().Contains(screen)) return false;
+    // A part clipped away by a mask is not there for the pointer either.
+    return RectMask2D::Shows(g->gameObject(), screen);
+}
+
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screen) const {
     std::vector<Graphic*> all = scene().FindAll<Graphic>();
     std::stable_sort(all.begin(), all.end(), [](const Graphic* a, const Graphic* b) {
@@ -95,22 +108,27 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screen) const {
         return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
     });
     std::vector<Graphic*> hits;
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        Graphic* g = *it;
-        if (!g->raycastTarget || !g->isDrawn()) continue;
-        const Canvas* c = g->canvas();
-        if (!c->isActiveAndEnabled()) continue;
-        if (!CanvasGroup::AllowsRaycasts(g->gameObject())) continue;
-        if (!g->rectTransform()->screenRect().Contains(screen)) continue;
-        // A part clipped away by a mask is not there for the pointer either.
-        if (RectMask2D::Shows(g->gameObject(), screen)) hits.push_back(g);
-    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (Hits(*it, screen)) hits.push_back(*it);
     return hits;
 }
 
 GameObject* EventSystem::RaycastTop(Vector2 screen) const {
-    const std::vector<Graphic*> hits = RaycastAll(screen);
-    return hits.empty() ? nullptr : &hits.front()->gameObject();
+    // RaycastAll's first hit, found without sorting or a list of hits: the pointer asks
+    // this on every move, and a frame must not allocate. The top is the hit on the
+    // highest canvas, the last in scene order among equals.
+    scene().FindAllInto<Graphic>(m_Candidates);
+    const Graphic* top = nullptr;
+    int topOrder = 0;
+    for (const Graphic* g : m_Candidates) {
+        const Canvas* c = g->canvas();
+        const int order = c ? c->sortingOrder : 0;
+        if (top && order < topOrder) continue;
+        if (!Hits(g, screen)) continue;
+        top = g;
+        topOrder = order;
+    }
+    return top ? &const_cast<Graphic*>(top)->gameObject() : nullptr;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
@@ -124,8 +142,10 @@ void EventSystem::ProcessQueue() {
         m_Queue.clear();
         return;
     }
-    // Input queued by the handlers themselves waits for the next frame.
-    std::vector<Input> queue;
+    // Input queued by the handlers themselves waits for the next frame. The two buffers
+    // swap and keep their capacity, so steady input allocates nothing.
+    std::vector<Input>& queue = m_Handling;
+    queue.clear();
     queue.swap(m_Queue);
     m_Processing = true;
     for (const Input& in : queue) {

@@ -104,6 +104,7 @@ private:
         GameObject* drag = nullptr;
     };
 
+    static bool Hits(const Graphic* g, Vector2 screen);
     void ProcessQueue();
     void Process(const Input& in);
     void Release(Pointer& p, GameObject* hit);
@@ -113,6 +114,9 @@ private:
     bool Alive(const GameObject* object) const;
 
     std::vector<Input> m_Queue;
+    std::vector<Input> m_Handling;              // the queue ProcessQueue works through
+    static constexpr size_t kReservedInputs = 64;
+    mutable std::vector<Graphic*> m_Candidates; // reused by RaycastTop
     std::map<int, Pointer> m_Pointers;
     detail::HookLink m_Hook;
     bool m_Processing = false;

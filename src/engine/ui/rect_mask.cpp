@@ -19,7 +19,7 @@ bool RectMask2D::ClipRect(const GameObject& object, Rect& clip) {
         if (!mask || !mask->enabled()) continue;
         const auto* rt = o->GetComponent<RectTransform>();
         if (!rt) continue; // a mask without a rect has nothing to clip to
-        const Rect r = rt->screenRect();
+        const Rect r = rt->posedScreenRect();
         clip = any ? Intersect(clip, r) : r;
         any = true;
     }

@@ -10,7 +10,8 @@
 //
 // Masks nest: an object under several is clipped to the intersection of their rects.
 // A disabled mask clips nothing. Rects are screen pixels as RectTransform::screenRect
-// gives them (the renderer also applies the transforms' scale, see gl_renderer.cpp).
+// posedScreenRect gives them (the renderer also applies the transforms' scale, see
+// gl_renderer.cpp).
 #pragma once
 
 #include "engine/math.h"

@@ -1,10 +1,13 @@
 // Rect layout in canvas units and the canvas scale (rules in rect_transform.h).
 #include "engine/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/animator.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/ui/upright_layout.h"
 
 namespace engine {
 
@@ -67,6 +70,28 @@ Rect RectTransform::screenRect() const {
     return {r.x * s, r.y * s, r.width * s, r.height * s};
 }
 
+Vector2 RectTransform::posedOffset() const {
+    Vector2 sum{};
+    bool any = false;
+    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+        if (const auto* anim = o->GetComponent<Animator>()) {
+            const auto& pose = anim->pose();
+            if (auto it = pose.find(kPoseOffsetX); it != pose.end()) sum.x += it->second, any = true;
+            if (auto it = pose.find(kPoseOffsetY); it != pose.end()) sum.y += it->second, any = true;
+        }
+    }
+    if (!any) return {};
+    const float s = canvasScale();
+    return {sum.x * s, sum.y * s};
+}
+
+Rect RectTransform::posedScreenRect() const {
+    Rect r = screenRect();
+    const Vector2 d = posedOffset();
+    r.x += d.x, r.y += d.y;
+    return r;
+}
+
 bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const {
     const Canvas* c = rootCanvas();
     if (!c) return false;
@@ -99,6 +124,12 @@ float Canvas::scaleFactor() const {
         Debug::LogWarning("canvas reference resolution and screen size must be positive");
         return 1.0f;
     }
+    if (fitTurnedReference) {
+        const bool turned = portrait() != (referenceResolution.y > referenceResolution.x);
+        const Vector2 ref =
+            turned ? Vector2{referenceResolution.y, referenceResolution.x} : referenceResolution;
+        return std::min(screenSize.x / ref.x, screenSize.y / ref.y);
+    }
     const float byWidth = screenSize.x / referenceResolution.x;
     const float byHeight = screenSize.y / referenceResolution.y;
     const float match = mathf::Clamp01(matchWidthOrHeight);
@@ -114,9 +145,16 @@ Vector2 Canvas::canvasSize() const {
     return {root->screenSize.x / s, root->screenSize.y / s};
 }
 
+bool Canvas::portrait() const {
+    const Vector2 s = rootCanvas()->screenSize;
+    return s.y > s.x;
+}
+
 void Canvas::SetScreenSize(const Scene& scene, Vector2 pixels) {
     for (Canvas* c : scene.FindAll<Canvas>(true))
         c->screenSize = pixels;
+    for (UprightLayout* layout : scene.FindAll<UprightLayout>(true))
+        layout->Apply();
 }
 
 } // namespace engine

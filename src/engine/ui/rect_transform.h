@@ -19,6 +19,12 @@
 // (a fraction of the own rect) sits at the box's point lerp(anchorMin, anchorMax, pivot)
 // + anchoredPosition. The transform's rotation and scale are left to the renderer:
 // layout and pointer hits use the unrotated, unscaled rects.
+//
+// Animated offsets. An Animator on the object or a parent whose pose has "offsetX" or
+// "offsetY" (canvas units) moves the object's drawn rect by their sum: a drawer slides,
+// a pop-up rises. Layout ignores them (children stay where their parents laid them);
+// posedScreenRect applies them, and drawing, masks and pointer hits all use it, so
+// a drawer slid out of its window is neither seen nor touched.
 #pragma once
 
 #include "engine/math.h"
@@ -27,6 +33,9 @@
 namespace engine {
 
 class Canvas;
+
+inline constexpr const char* kPoseOffsetX = "offsetX";
+inline constexpr const char* kPoseOffsetY = "offsetY";
 
 struct Rect {
     float x = 0.0f; // left
@@ -59,8 +68,12 @@ public:
     Vector2 size() const { return rect().size(); }
     // The rect in the root canvas's units, origin at the canvas's bottom-left corner.
     Rect canvasRect() const;
-    // The rect on screen, in pixels.
+    // The rect on screen, in pixels, as laid out.
     Rect screenRect() const;
+    // screenRect moved by the animated offsets above it (see the file comment).
+    Rect posedScreenRect() const;
+    // The animated offsets' sum over this object and its parents, in pixels.
+    Vector2 posedOffset() const;
     // The pivot's position in canvas units (canvasRect's frame).
     Vector2 pivotPosition() const;
 
@@ -87,6 +100,11 @@ public:
     Vector2 referenceResolution{1920.0f, 1080.0f};
     // 0 scales with the width, 1 with the height, between: a geometric blend.
     float matchWidthOrHeight = 0.0f;
+    // Instead of the match: the reference turns with the screen (1080 x 1920 on a
+    // screen taller than wide) and the scale fits it inside the screen, so a phone
+    // held upright draws text as large as one held sideways, and the whole reference
+    // layout shows either way (UprightLayout gives the upright placements).
+    bool fitTurnedReference = false;
     float constantScaleFactor = 1.0f; // for ConstantPixelSize
     // The screen in pixels. The platform sets it on the root canvases (SetScreenSize).
     Vector2 screenSize{1920.0f, 1080.0f};
@@ -101,7 +119,11 @@ public:
     bool isRootCanvas() const;
     const Canvas* rootCanvas() const;
 
-    // Sets screenSize on every canvas of the scene, active or not.
+    // Taller than wide.
+    bool portrait() const;
+
+    // Sets screenSize on every canvas of the scene, active or not, then lets every
+    // UprightLayout take the placements for the new shape.
     static void SetScreenSize(const Scene& scene, Vector2 pixels);
 };
 

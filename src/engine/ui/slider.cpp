@@ -52,7 +52,7 @@ void Slider::Track(const PointerEventData& e) {
     if (!IsInteractable()) return;
     const RectTransform* track = trackRect ? trackRect : gameObject().GetComponent<RectTransform>();
     if (!track) return;
-    const Rect r = track->screenRect();
+    const Rect r = track->posedScreenRect(); // where the player sees it
     const float extent = vertical() ? r.height : r.width;
     if (!(extent > 0.0f)) return;
     float t = vertical() ? (e.position.y - r.y) / extent : (e.position.x - r.x) / extent;
