@@ -12,10 +12,10 @@ native="${NATIVE_BUILD:-$here/build}"
 bash "$here/scripts/build-web.sh" "$web"
 
 # 1. The same shots, bit for bit: the wasm hashes against the native build's.
-if [ ! -x "$native/larkspire-hashes" ]; then
-  cmake -S "$here" -B "$native" -G Ninja >/dev/null
-  cmake --build "$native" -j"${JOBS:-4}" --target larkspire-hashes
-fi
+# Always brought up to date: a native program left from older sources would compare
+# the shots of older sources with the new wasm.
+[ -f "$native/CMakeCache.txt" ] || cmake -S "$here" -B "$native" -G Ninja >/dev/null
+cmake --build "$native" -j"${JOBS:-4}" --target larkspire-hashes >/dev/null
 "$native/larkspire-hashes" > "$web/hashes-native.txt"
 # Node 20 would fetch the .wasm as a URL; read it from the file instead.
 node --no-experimental-fetch "$web/larkspire-hashes.js" > "$web/hashes-wasm.txt"

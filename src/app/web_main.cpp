@@ -4,7 +4,9 @@
 //
 // The page's address may fix the random generator: index.html?seed=7.
 // lark_probe() (exported) returns what a test needs to find on screen, as JSON: the
-// buttons showing with their rectangles in page pixels, the best score and the settings.
+// buttons showing with their rectangles in page pixels, the best score and its save key,
+// the counts, the aim's angle (to see how a drag turned it) beside the one that pots, and
+// the settings.
 #include <cmath>
 #include <cstdio>
 #include <emscripten.h>
@@ -16,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "flow/game_controller.h"
 #include "platform/game_services.h"
 #include "platform/openal_audio.h"
 #include "platform/web_notifications.h"
@@ -23,9 +26,11 @@
 #include "platform/web_page_services.h"
 #include "platform/web_page_storage.h"
 #include "platform/web_save_store.h"
+#include "player/player_controller.h"
 #include "render/gl_renderer.h"
 #include "scene/rating_data.h"
 #include "settings/player_settings.h"
+#include "simulation/snooker_math.h"
 
 namespace {
 
@@ -181,6 +186,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lark_probe() {
     AppendButton(out, a, "settingsMute", f.settings.muteToggle.button);
     out += "},\"best\":";
     AppendEscaped(out, Text(f.goodPercentage));
+    // The save key the best shown belongs to: the ball, the lie and the game's length.
+    out += ",\"bestKey\":";
+    AppendEscaped(out, f.controller ? f.controller->GoodSaveKey() : std::string());
     out += ",\"balls\":";
     AppendEscaped(out, Text(h.ballCountText));
     out += ",\"good\":";
@@ -189,6 +197,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lark_probe() {
     AppendEscaped(out, Text(h.okCountText));
     out += ",\"miss\":";
     AppendEscaped(out, Text(h.missCountText));
+    out += ",\"resultGood\":";
+    AppendEscaped(out, Text(h.goodPercentageText));
+    // Not a number would not be JSON; null shows the fault instead.
+    const float angle = g.game.player ? g.game.player->CurrentAimAngleWorld : 0.0f;
+    // The aim that pots the ball, as the cheat mode would set it: a test aims by touch
+    // towards it.
+    const float pot =
+        g.game.player
+            ? Veltrane::Snooker::Physic::SnookerMath::AngleVectorToFloat(g.game.player->RealAimAngleVector)
+            : 0.0f;
+    char aim[96];
+    if (std::isfinite(angle) && std::isfinite(pot))
+        std::snprintf(aim, sizeof aim, ",\"aim\":%.9g,\"potAim\":%.9g", static_cast<double>(angle),
+                      static_cast<double>(pot));
+    else
+        std::snprintf(aim, sizeof aim, ",\"aim\":null,\"potAim\":null");
+    out += aim;
     out += ",\"muted\":";
     out += f.settings.settings && f.settings.settings->mute ? "true" : "false";
     char size[96];

@@ -10,10 +10,14 @@ WebNotifications::WebNotifications(Notifier notifier) : m_Notifier(std::move(not
 void WebNotifications::GrantDataPrivacyConsent() {
     const bool had = m_Book.HasConsent();
     m_Book.GrantDataPrivacyConsent();
-    if (!had && m_Notifier.askPermission) m_Notifier.askPermission();
+    if (!had) m_AskPending = true;
 }
 
 void WebNotifications::Update(float seconds) {
+    if (m_AskPending && m_Book.HasConsent()) {
+        m_AskPending = false;
+        if (m_Notifier.askPermission) m_Notifier.askPermission();
+    }
     if (!(seconds > 0.0f)) return;
     m_Pending += seconds;
     const auto whole = static_cast<long long>(m_Pending);

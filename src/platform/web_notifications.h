@@ -2,7 +2,9 @@
 // background service to hand them to) and shown through the page's Notification API.
 // Two consents are needed: the player's in-game one (without it nothing is shown, as on
 // every backend) and the browser's permission, which is asked for only once the player
-// has given the in-game one.
+// has given the in-game one and still holds it at the next Update: the game grants and
+// at once revokes consent on its first frame, which must not put a prompt in front of a
+// player who agreed to nothing.
 //
 //   platform::WebNotifications notes(platform::BrowserNotifier());   // web_page_services.h
 //   scene.AddPhaseHook(engine::FramePhase::PlatformInput,
@@ -26,9 +28,13 @@ class WebNotifications final : public Notifications {
 public:
     explicit WebNotifications(Notifier notifier);
 
-    // The browser's permission is asked for here, never before the player agreed.
+    // The browser's permission is asked for at the next Update, never before the player
+    // agreed, and not at all when the consent is revoked before it.
     void GrantDataPrivacyConsent() override;
-    void RevokeDataPrivacyConsent() override { m_Book.RevokeDataPrivacyConsent(); }
+    void RevokeDataPrivacyConsent() override {
+        m_Book.RevokeDataPrivacyConsent();
+        m_AskPending = false;
+    }
     bool HasConsent() const override { return m_Book.HasConsent(); }
     void Initialize() override { m_Book.Initialize(); }
     bool IsInitialized() const override { return m_Book.IsInitialized(); }
@@ -50,6 +56,7 @@ private:
     std::size_t m_Seen = 0;
     int m_Shown = 0;
     bool m_Warned = false;
+    bool m_AskPending = false;
 };
 
 } // namespace platform

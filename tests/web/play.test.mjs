@@ -2,10 +2,17 @@
 // scripts/test-web.sh, which builds and serves it). LARK_URL is the served page,
 // LARK_ARTEFACTS where screenshots go, CHROMIUM the browser (default: chromium on PATH).
 //
-// The page's lark_probe() tells where the game's buttons are; every press is a real
-// touch through the browser's input pipeline (CDP touch events), never a call into
-// the game.
-import { test } from "node:test";
+// The page's lark_probe() tells where the game's buttons are and how the aim stands;
+// every press is a real touch through the browser's input pipeline (CDP touch events),
+// never a call into the game.
+//
+// Why two page sizes: the browser draws in software (swiftshader), about one frame a
+// second at the phone's 780x1688 pixels on a busy machine, and the game steps at most
+// 0.25 s per frame, so a shot's ~3 s of game time (the play and next buttons' delays)
+// takes ~30 s there. The phone test strikes a few balls; the full 20-ball game needed for
+// a best score is played at 270x480 with one device pixel per page pixel (~8 frames a
+// second, ~5 s a shot), the game's rules unchanged. The two run side by side.
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { writeFileSync, mkdirSync } from "node:fs";
@@ -73,12 +80,60 @@ async function drag(page, cdp, from, dx, steps = 12) {
   await touch(cdp, "touchEnd", []);
 }
 
+// Resolves after n of the page's animation frames: each input lands in a frame of its own.
+async function frames(page, n) {
+  await page.evaluate(
+    (n) => new Promise((done) => {
+      let k = 0;
+      const f = () => (++k >= n ? done() : requestAnimationFrame(f));
+      requestAnimationFrame(f);
+    }), n);
+}
+
+// Fingers down together, each moved sideways by its own dx in steps, lifted together
+// (CDP lifts every finger of a touchEnd at once). Returns how far the aim turned.
+async function dragFingers(page, cdp, fingers, steps = 6) {
+  const at = (s) => fingers.map((f, i) => ({ x: f.x + (f.dx * s) / steps, y: f.y, id: 10 + i }));
+  const before = (await probe(page)).aim;
+  await touch(cdp, "touchStart", at(0));
+  await frames(page, 2);
+  for (let s = 1; s <= steps; s++) {
+    await touch(cdp, "touchMove", at(s));
+    await frames(page, 1);
+  }
+  await touch(cdp, "touchEnd", []);
+  await frames(page, 2);
+  return (await probe(page)).aim - before;
+}
+
+// The signed turn in degrees from `from` to `to`, the short way round.
+function turnTo(from, to) {
+  return ((((to - from) % 360) + 540) % 360) - 180;
+}
+
+// Aims by dragging one finger until the aim is within `within` degrees of the line that
+// pots, `perPixel` degrees per pixel being the turn a drag gives in this view. Returns
+// the aim's remaining error.
+async function aimByTouch(page, cdp, perPixel, within, tries = 4) {
+  for (let i = 0; i < tries; i++) {
+    const p = await probe(page);
+    const error = turnTo(p.aim, p.potAim);
+    if (Math.abs(error) <= within) return error;
+    const dx = Math.max(-200, Math.min(200, Math.round(error / perPixel)));
+    if (dx === 0) return error;
+    await dragFingers(page, cdp, [{ x: 135 - dx / 2, y: 300, dx }]);
+  }
+  const p = await probe(page);
+  return turnTo(p.aim, p.potAim);
+}
+
 async function shot(page, name) {
   const png = await page.screenshot();
   writeFileSync(join(artefacts, `${name}.png`), png);
   return decodePng(png);
 }
 
+describe("the browser build", { concurrency: true }, () => {
 test("a phone plays by touch, and the settings survive a reload", { timeout: 600000 }, async () => {
   const browser = await launch();
   try {
@@ -150,4 +205,121 @@ test("a phone plays by touch, and the settings survive a reload", { timeout: 600
   } finally {
     await browser.close();
   }
+});
+
+test("two fingers aim as on the desktop, and a full game's best score survives a reload", { timeout: 600000 }, async () => {
+  const browser = await launch();
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 270, height: 480 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true,
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    const cdp = await context.newCDPSession(page);
+
+    await page.goto(`${url}?seed=7`);
+    await page.waitForFunction(() => window.larkspireReady === true, null, { timeout: 60000 });
+    assert.equal((await probe(page)).loadedFrom, 2, "a fresh browser has no save");
+    // A returning player. The first visit opens the tutorial, and a game started while
+    // it runs is played on straight balls (bestKey BlackStraightBallTwenty); every later
+    // visit opens in the rating mode's lie (BlackDefaultTwenty), and the home screen
+    // shows the best of the lie it is in. So the game is played on the second visit.
+    await page.reload();
+    await page.waitForFunction(() => window.larkspireReady === true, null, { timeout: 60000 });
+    const fresh = await probe(page);
+    assert.equal(fresh.loadedFrom, 0);
+    assert.equal(fresh.best, "0%", `no best yet for ${fresh.bestKey}`);
+
+    await tap(page, cdp, "start");
+    await waitForButton(page, "lie");
+    // The aim's turn per pixel follows the camera's zoom: let each view settle first.
+    await page.waitForTimeout(1200);
+    // Standing, a drag turns the aim far; down on the shot, finely. Striking as the lie
+    // leaves it misses nearly every ball of this lie, so the first balls are aimed as a
+    // player would: roughly standing, then exactly down on the shot.
+    const standing = (await dragFingers(page, cdp, [{ x: 105, y: 300, dx: 60 }])) / 60;
+    assert.ok(standing > 0, `a drag to the right turns the aim (${standing} degrees a pixel)`);
+    await aimByTouch(page, cdp, standing, standing);
+    await tap(page, cdp, "lie");
+    await waitForButton(page, "play");
+    await page.waitForTimeout(1200);
+
+    // The game turns the aim by the mean motion of the fingers touching (the engine's
+    // touch input, fed by the desktop window the same way). Wrong ids show here: two
+    // fingers on one id jump between their positions, a finger left down halves later drags.
+    const y = 300;
+    const one = await dragFingers(page, cdp, [{ x: 135, y, dx: 60 }]);
+    assert.ok(Math.abs(one) > 0.01, `a one-finger drag turned the aim (${one})`);
+    const ratio = async (fingers) => (await dragFingers(page, cdp, fingers)) / one;
+    // 10%: the zoom has settled, so the turns agree to float rounding; a sum instead of
+    // the mean (x2), a second finger dropped (x1 instead of x0.5) or a stuck one (x0.5
+    // instead of x1) are all far outside it.
+    const cases = [
+      ["two fingers moving together turn it as one", [{ x: 100, y, dx: 60 }, { x: 170, y, dx: 60 }], 1],
+      ["one finger moving beside one held still turns it half as far", [{ x: 100, y, dx: 0 }, { x: 170, y, dx: 60 }], 0.5],
+      ["after two fingers, one alone turns it as before", [{ x: 135, y, dx: 60 }], 1],
+    ];
+    for (const [what, fingers, expected] of cases) {
+      const r = await ratio(fingers);
+      assert.ok(Math.abs(r - expected) < 0.1 * expected, `${what}: ${r.toFixed(3)} of a one-finger turn, not ${expected}`);
+    }
+    // A second finger presses a button while the first drags: the button works and the
+    // drag still turns the aim (the finger on the button counts as a still finger).
+    const mutedBefore = (await probe(page)).muted;
+    const mute = await waitForButton(page, "mute");
+    const withButton = await dragFingers(page, cdp, [{ x: 135, y, dx: 60 }, { x: mute.x, y: mute.y, dx: 0 }]);
+    assert.equal((await probe(page)).muted, !mutedBefore, "the second finger's press toggled mute");
+    assert.ok(Math.abs(withButton / one - 0.5) < 0.05, `the drag beside the press turned ${(withButton / one).toFixed(3)} of a one-finger turn`);
+    await shot(page, "web-small-two-fingers");
+
+    // Five balls aimed by touch, the rest of the 20-ball game struck as the lie leaves it.
+    const lying = one / 60;
+    const aimed = 5;
+    for (let ball = 1; ball <= 20; ball++) {
+      if (ball > 1) {
+        await tap(page, cdp, "next");
+        await waitForButton(page, "lie");
+        if (ball <= aimed) {
+          await page.waitForTimeout(800);
+          await aimByTouch(page, cdp, standing, standing);
+        }
+        await tap(page, cdp, "lie");
+        await waitForButton(page, "play");
+      }
+      if (ball <= aimed) {
+        await page.waitForTimeout(800);
+        const error = await aimByTouch(page, cdp, lying, 2 * lying);
+        assert.ok(Math.abs(error) <= 2 * lying, `ball ${ball}: aimed by touch to ${error} degrees off the pot`);
+      }
+      await tap(page, cdp, "play");
+    }
+    await waitForButton(page, "resultHome");
+    await shot(page, "web-small-result");
+    const result = await probe(page);
+    assert.equal(result.balls, "20");
+    const good = parseInt(result.good, 10);
+    // A game with no Good shot keeps the best at 0%, which a reload could not tell from
+    // a lost save; the balls aimed onto the pot line are Good ones.
+    assert.ok(good >= aimed, `every ball aimed by touch was Good (${result.good}/${result.ok}/${result.miss})`);
+    const best = `${(good * 100) / 20}%`;
+    await tap(page, cdp, "resultHome");
+    await waitForButton(page, "start");
+    const home = await probe(page);
+    assert.equal(home.bestKey, fresh.bestKey, "home again in the lie the game was played in");
+    assert.equal(home.best, best, "the home screen shows the game's share of Good shots as the best");
+
+    await page.reload();
+    await page.waitForFunction(() => window.larkspireReady === true, null, { timeout: 60000 });
+    const back = await probe(page);
+    assert.equal(back.loadedFrom, 0, "the save was read back from localStorage");
+    assert.equal(back.bestKey, fresh.bestKey);
+    assert.equal(back.best, best, "the best score came back after the reload");
+    const stored = await page.evaluate(() => window.localStorage.getItem("larkspire.save"));
+    assert.match(stored, new RegExp(`"${fresh.bestKey}": ${good * 5}\\.0\\b`), "kept as a float under its key");
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
 });
