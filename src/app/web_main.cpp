@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/game_session.h"
+#include "engine/fp_env.h"
 #include "engine/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -225,6 +226,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lark_probe() {
 }
 
 int main() {
+    // As on the desktop: shots replay the same only in this float environment; the game
+    // says why and goes on.
+    if (std::string why; !engine::CheckFloatEnvironment(why)) engine::Debug::LogError(why);
     g_App = new WebApp;
     WebApp& a = *g_App;
     platform::RequestPersistentStorage();
