@@ -86,31 +86,6 @@ DesktopSaveStore::~DesktopSaveStore() {
     if (m_Pending) Flush();
 }
 
-const SaveValue* DesktopSaveStore::Find(std::string_view key) const {
-    auto it = m_Values.find(key);
-    return it == m_Values.end() ? nullptr : &it->second;
-}
-
-bool DesktopSaveStore::Write(std::string_view key, SaveValue value) {
-    auto it = m_Values.find(key);
-    if (it != m_Values.end()) {
-        // Settings are saved at every pause whether they changed or not; skip the disk.
-        if (it->second == value && !m_Pending) return true;
-        it->second = std::move(value);
-    } else {
-        m_Values.emplace(std::string(key), std::move(value));
-    }
-    m_Pending = true;
-    return Flush();
-}
-
-bool DesktopSaveStore::Flush() {
-    if (!m_Pending) return true;
-    if (!WriteFile()) return false;
-    m_Pending = false;
-    return true;
-}
-
 DesktopSaveStore::ReadResult DesktopSaveStore::ReadWhole(const std::filesystem::path& path, std::string& text,
                                                          std::string& why) {
     text.clear();
@@ -187,7 +162,7 @@ bool DesktopSaveStore::MoveAside(const std::filesystem::path& path) {
     return true;
 }
 
-bool DesktopSaveStore::WriteFile() {
+bool DesktopSaveStore::WriteDocument() {
     const std::string text = EncodeSaveDocument(m_Values);
     const std::filesystem::path mainPath = FilePath(), backupPath = BackupPath();
     const std::filesystem::path tempPath = m_Folder / kTempName, backupTempPath = m_Folder / kBackupTempName;

@@ -52,7 +52,7 @@ public:
     static FileSystemOps& Posix();
 };
 
-class DesktopSaveStore final : public SaveStore {
+class DesktopSaveStore final : public DocumentSaveStore {
 public:
     // Where the values came from when the store opened.
     enum class Source { SaveFile, Backup, Empty };
@@ -64,9 +64,6 @@ public:
     DesktopSaveStore(const DesktopSaveStore&) = delete;
     DesktopSaveStore& operator=(const DesktopSaveStore&) = delete;
 
-    const SaveValue* Find(std::string_view key) const override;
-    // Retries the file write when a Save failed; true when everything is on disk.
-    bool Flush() override;
 
     Source LoadedFrom() const { return m_Source; }
     std::filesystem::path FilePath() const { return m_Folder / kFileName; }
@@ -80,7 +77,7 @@ public:
     static constexpr const char* kDamagedInfix = ".damaged-";
 
 protected:
-    bool Write(std::string_view key, SaveValue value) override;
+    bool WriteDocument() override;
 
 private:
     enum class ReadResult { Ok, Missing, Failed };
@@ -88,13 +85,10 @@ private:
     // Reads and decodes one file; on damage moves it aside. True when `m_Values` was filled.
     bool TryLoad(const std::filesystem::path& path, bool& damaged);
     bool MoveAside(const std::filesystem::path& path);
-    bool WriteFile();
 
     std::filesystem::path m_Folder;
     FileSystemOps& m_Ops;
-    SaveValue::Record m_Values;
     Source m_Source = Source::Empty;
-    bool m_Pending = false;     // values in memory that are not yet on disk
     bool m_MainDamaged = false; // a damaged save.json could not be moved aside: never back it up
 };
 

@@ -15,31 +15,16 @@ MemorySaveStore::MemorySaveStore(std::string_view document) {
     m_Values = std::move(decoded.values);
 }
 
-const SaveValue* MemorySaveStore::Find(std::string_view key) const {
-    auto it = m_Values.find(key);
-    return it == m_Values.end() ? nullptr : &it->second;
-}
-
 bool MemorySaveStore::Write(std::string_view key, SaveValue value) {
-    SaveValue stored = RoundTripThroughEncoding(value);
-    auto it = m_Values.find(key);
-    if (it != m_Values.end()) {
-        if (it->second == stored && !m_Pending) return true;
-        it->second = std::move(stored);
-    } else {
-        m_Values.emplace(std::string(key), std::move(stored));
-    }
-    m_Pending = true;
-    return Flush();
+    // Held as a file would give it back, so tests see what a restart would load.
+    return DocumentSaveStore::Write(key, RoundTripThroughEncoding(value));
 }
 
-bool MemorySaveStore::Flush() {
-    if (!m_Pending) return true;
+bool MemorySaveStore::WriteDocument() {
     if (m_Failing) {
         engine::Debug::LogError("save store: could not save (the memory store is set to fail)");
         return false;
     }
-    m_Pending = false;
     ++m_Writes;
     return true;
 }

@@ -16,15 +16,13 @@
 
 namespace platform {
 
-class MemorySaveStore final : public SaveStore {
+class MemorySaveStore final : public DocumentSaveStore {
 public:
     MemorySaveStore() = default;
     // Starts from a text in the file format; a damaged text logs why and starts empty.
     explicit MemorySaveStore(std::string_view document);
 
-    const SaveValue* Find(std::string_view key) const override;
-    // False while failing and a save is pending.
-    bool Flush() override;
+    // Flush is false while failing and a save is pending.
 
     // While failing, Save keeps the value for the session but returns false and logs,
     // as the desktop store does when the disk refuses; Flush retries.
@@ -36,11 +34,10 @@ public:
 
 protected:
     bool Write(std::string_view key, SaveValue value) override;
+    bool WriteDocument() override;
 
 private:
-    SaveValue::Record m_Values;
     bool m_Failing = false;
-    bool m_Pending = false;
     int m_Writes = 0;
 };
 

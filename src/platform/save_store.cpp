@@ -370,4 +370,31 @@ SaveValue RoundTripThroughEncoding(const SaveValue& value) {
     return std::move(back.values.begin()->second);
 }
 
+// ---- Stores that write one document ----------------------------------------------------
+
+const SaveValue* DocumentSaveStore::Find(std::string_view key) const {
+    auto it = m_Values.find(key);
+    return it == m_Values.end() ? nullptr : &it->second;
+}
+
+bool DocumentSaveStore::Write(std::string_view key, SaveValue value) {
+    auto it = m_Values.find(key);
+    if (it != m_Values.end()) {
+        // Settings are saved at every pause whether they changed or not; skip the write.
+        if (it->second == value && !m_Pending) return true;
+        it->second = std::move(value);
+    } else {
+        m_Values.emplace(std::string(key), std::move(value));
+    }
+    m_Pending = true;
+    return Flush();
+}
+
+bool DocumentSaveStore::Flush() {
+    if (!m_Pending) return true;
+    if (!WriteDocument()) return false;
+    m_Pending = false;
+    return true;
+}
+
 } // namespace platform

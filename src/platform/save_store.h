@@ -214,7 +214,8 @@ std::optional<T> SaveValue::Get(std::string_view name) const {
     return FromSave<T>(*f);
 }
 
-// The store. Backends: DesktopSaveStore (a JSON file), MemorySaveStore (tests).
+// The store. Backends: DesktopSaveStore (a JSON file), WebSaveStore (the browser's
+// storage), MemorySaveStore (tests).
 class SaveStore {
 public:
     virtual ~SaveStore() = default;
@@ -273,6 +274,25 @@ protected:
 private:
     static void LogMissing(std::string_view key);
     static void LogWrongType(std::string_view key, const SaveValue& v);
+};
+
+// A store that holds every value in memory and writes them all as one document (a
+// file, a browser's storage): a Save of an unchanged value writes nothing, any other
+// Save writes the whole document before it returns, and a refused write keeps the values
+// pending for the next Save or Flush. Backends say only how the document is written.
+class DocumentSaveStore : public SaveStore {
+public:
+    const SaveValue* Find(std::string_view key) const override;
+    // Writes pending values; true when nothing is left pending.
+    bool Flush() override;
+
+protected:
+    bool Write(std::string_view key, SaveValue value) override;
+    // Writes m_Values as one document; false (logged by the backend) leaves them pending.
+    virtual bool WriteDocument() = 0;
+
+    SaveValue::Record m_Values;
+    bool m_Pending = false; // values in memory that are not yet written
 };
 
 // Deepest nesting of records and lists a value may have (the value itself is level 1).

@@ -68,31 +68,6 @@ WebSaveStore::~WebSaveStore() {
     if (m_Pending) Flush();
 }
 
-const SaveValue* WebSaveStore::Find(std::string_view key) const {
-    auto it = m_Values.find(key);
-    return it == m_Values.end() ? nullptr : &it->second;
-}
-
-bool WebSaveStore::Write(std::string_view key, SaveValue value) {
-    auto it = m_Values.find(key);
-    if (it != m_Values.end()) {
-        // The settings are saved at every pause whether they changed or not.
-        if (it->second == value && !m_Pending) return true;
-        it->second = std::move(value);
-    } else {
-        m_Values.emplace(std::string(key), std::move(value));
-    }
-    m_Pending = true;
-    return Flush();
-}
-
-bool WebSaveStore::Flush() {
-    if (!m_Pending) return true;
-    if (!WriteDocument()) return false;
-    m_Pending = false;
-    return true;
-}
-
 bool WebSaveStore::TryLoad(const std::string& key, bool& damaged) {
     damaged = false;
     const std::optional<std::string> text = m_Storage.Get(key);

@@ -59,7 +59,7 @@ private:
     int m_Sets = 0;
 };
 
-class WebSaveStore final : public SaveStore {
+class WebSaveStore final : public DocumentSaveStore {
 public:
     enum class Source { Main, Backup, Empty };
     // The time written into the names of damaged documents, e.g. "20250314T091500Z".
@@ -71,8 +71,6 @@ public:
     WebSaveStore(const WebSaveStore&) = delete;
     WebSaveStore& operator=(const WebSaveStore&) = delete;
 
-    const SaveValue* Find(std::string_view key) const override;
-    bool Flush() override;
 
     Source LoadedFrom() const { return m_Source; }
     const std::string& MainKey() const { return m_Key; }
@@ -83,19 +81,16 @@ public:
     static constexpr const char* kDamagedInfix = ".damaged-";
 
 protected:
-    bool Write(std::string_view key, SaveValue value) override;
+    bool WriteDocument() override;
 
 private:
     // Decodes the document at `key`; a damaged one is moved aside. True when m_Values is filled.
     bool TryLoad(const std::string& key, bool& damaged);
-    bool WriteDocument();
 
     KeyValueStorage& m_Storage;
     std::string m_Key;
     Clock m_Clock;
-    SaveValue::Record m_Values;
     Source m_Source = Source::Empty;
-    bool m_Pending = false;
     bool m_MainDamaged = false; // a damaged main document that could not be moved aside
 };
 
