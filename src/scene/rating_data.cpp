@@ -8,6 +8,7 @@
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/upright_layout.h"
+#include "settings/window_graph.h"
 
 namespace scenes {
 
@@ -108,6 +109,18 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
         *s.parts = HiddenPanel(scene, window, s.panel);
         s.data.size = RatingUIData::kGraphSize;
         *s.graph = MakeGraphWindow(scene, s.parts->object, s.data);
+        // Upright the canvas is 1080 units wide: the window narrows (the graph places its
+        // points from the window's width each time it is shown) and so do its row dashes.
+        auto* upright = s.graph->object->AddComponent<engine::UprightLayout>();
+        auto narrowed = [](engine::RectTransform* rt, float width) {
+            return engine::UprightLayout::Placement{rt->anchorMin, rt->anchorMax, rt->anchoredPosition,
+                                                    {width, rt->sizeDelta.y}};
+        };
+        engine::RectTransform* windowRect = s.graph->object->GetComponent<engine::RectTransform>();
+        upright->Add(windowRect, narrowed(windowRect, RatingUIData::kUprightGraphWidth));
+        upright->Add(s.graph->dashTemplateY,
+                     narrowed(s.graph->dashTemplateY,
+                              RatingUIData::kUprightGraphWidth + Veltrane::Snooker::Window_Graph::kDashYOffset));
     }
 
     r.noData = HiddenPanel(scene, window, "NoDataText");

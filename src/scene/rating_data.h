@@ -39,6 +39,8 @@ struct RatingUIData {
     static constexpr const char* kRatingLogText = "Finish a rating game to get your rating.";
     // The window fills the screen, leaving a margin for the graphs' axis labels.
     static constexpr engine::Vector2 kGraphSize{1400.0f, 620.0f};
+    // On a phone held upright: 1080 units less the y labels on the left and a margin.
+    static constexpr float kUprightGraphWidth = 860.0f;
 };
 
 struct RatingScene {

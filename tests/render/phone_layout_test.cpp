@@ -164,6 +164,13 @@ TEST_F(PhoneLayout, TheRatingWindowsControlsFitUpright) {
         SCOPED_TRACE(::testing::Message() << w << "x" << h);
         Screen(w, h);
         ExpectOnScreenAndApart(Controls(flow.rating.scrollPanel.object, {}));
+        // The graph windows fit the screen's width too (they were 1400 of 1080 units).
+        for (const scenes::GraphParts* g : {&flow.rating.ratingGraph, &flow.rating.goodPercentageGraph,
+                                            &flow.rating.ballPercentageGraph, &flow.rating.aimAngleGraph}) {
+            const engine::Rect r = g->object->GetComponent<engine::RectTransform>()->screenRect();
+            EXPECT_GE(r.min().x, 0.0f) << g->object->name();
+            EXPECT_LE(r.max().x, static_cast<float>(w)) << g->object->name();
+        }
     }
 }
 
