@@ -8,12 +8,21 @@
 //
 //   ./build/larkspire-bench --benchmark_filter=Frame
 //
-// Building the renderer's draw lists needs its GL context and is not measured here.
+// The renderer's frame of the same scene (aiming, 1280 x 720) on an offscreen EGL
+// context, no display needed: BM_DrawLists_Aiming builds the draw lists alone (the walk
+// of the scene's meshes and canvases, no GL call); BM_Render_Aiming is the whole Render
+// as queued to the driver, so it includes Mesa llvmpipe's work on this thread;
+// BM_Render_Aiming_Finished waits for each frame (glFinish), llvmpipe's rasteriser
+// threads included. The Render figures are wall-clock time.
+//
+//   ./build/larkspire-bench --benchmark_filter='DrawLists|Render'
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+#include <GLES3/gl3.h>
 
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -25,6 +34,8 @@
 #include "platform/game_services.h"
 #include "platform/memory_save_store.h"
 #include "platform/os_services.h"
+#include "render/gl_renderer.h"
+#include "render/offscreen_gl.h"
 #include "scene/flow_data.h"
 #include "scene/hud_data.h"
 #include "scene/rating_data.h"
@@ -224,5 +235,69 @@ void BM_Frame_Replay(benchmark::State& state) {
     Report(state, frames, allocations);
 }
 BENCHMARK(BM_Frame_Replay)->Unit(benchmark::kMillisecond);
+
+// The offscreen context and the renderer, made before the game so that its texts
+// measure with the baked font, as in the window.
+struct Drawing {
+    static constexpr int kWidth = 1280, kHeight = 720;
+    Drawing() {
+        ok = gl.Open(kWidth, kHeight, why) && renderer.Init(why);
+        if (ok) renderer.InstallTextMeasure();
+    }
+    render::OffscreenGl gl;
+    render::GlRenderer renderer; // after the context: its GL names go while it is current
+    std::string why;
+    bool ok = false;
+};
+
+enum class Work { Lists, Render, RenderFinished };
+
+void RenderAiming(benchmark::State& state, Work work) {
+    Drawing d;
+    if (!d.ok) {
+        state.SkipWithError(d.why.c_str());
+        return;
+    }
+    Game game;
+    if (!game.Aiming()) {
+        state.SkipWithError("the game did not reach the aim");
+        return;
+    }
+    game.Run(1.0f);
+    d.gl.Bind();
+    // The first frames upload and warn once; they are not steady play.
+    for (int i = 0; i < 3; ++i)
+        d.renderer.Render(game.scene, Drawing::kWidth, Drawing::kHeight);
+    glFinish();
+    long frames = 0;
+    StartCounting();
+    for (auto _ : state) {
+        if (work == Work::Lists) {
+            d.renderer.BuildDrawLists(game.scene);
+        } else {
+            d.renderer.Render(game.scene, Drawing::kWidth, Drawing::kHeight);
+            if (work == Work::RenderFinished) glFinish();
+        }
+        ++frames;
+    }
+    g_Counting = false;
+    glFinish(); // the queued frames are not left to the next benchmark
+    Report(state, frames, g_Allocations);
+}
+
+void BM_DrawLists_Aiming(benchmark::State& state) {
+    RenderAiming(state, Work::Lists);
+}
+BENCHMARK(BM_DrawLists_Aiming);
+
+void BM_Render_Aiming(benchmark::State& state) {
+    RenderAiming(state, Work::Render);
+}
+BENCHMARK(BM_Render_Aiming)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Render_Aiming_Finished(benchmark::State& state) {
+    RenderAiming(state, Work::RenderFinished);
+}
+BENCHMARK(BM_Render_Aiming_Finished)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

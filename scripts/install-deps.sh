@@ -9,7 +9,7 @@ packages=(
   libmpfr-dev libgmp-dev
   libbox2d-dev
   nlohmann-json3-dev
-  libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev fonts-dejavu-core
+  libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri xdotool
   # reliability: libFuzzer and the sanitizers' runtimes for clang
   clang-14 libclang-rt-14-dev

@@ -1,16 +1,23 @@
 // Headless run: the table, the aim view and the player settings on the save file of the
 // chosen folder, an attempt set up from the seeded generator, the measures of the aim
 // that pots it, then frames until the limit and a proper quit, which leaves the
-// settings saved in the folder.
+// settings saved in the folder. With a screenshot, the window's game drawn offscreen.
 #include "app/headless.h"
 
 #include <chrono>
 #include <random>
 #include <string>
 
+#include "app/game_session.h"
 #include "engine/text.h"
 #include "platform/desktop_save_store.h"
+#include "platform/game_services.h"
+#include "platform/notifications.h"
+#include "platform/os_services.h"
 #include "platform/paths.h"
+#include "render/gl_renderer.h"
+#include "render/offscreen_gl.h"
+#include "scene/rating_data.h"
 #include "scene/scenarios.h"
 #include "scene/settings_data.h"
 #include "scene/table_layout.h"
@@ -54,7 +61,94 @@ private:
     std::ostream& m_Out;
 };
 
+std::uint32_t SeedOf(const Options& options) {
+    return options.seed
+               ? *options.seed
+               : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The window's game on a fixed step, its last frame drawn offscreen and kept as a PNG.
+int RunHeadlessScreenshot(const Options& options, const WindowOptions& window, std::ostream& out,
+                          std::ostream& err) {
+    if (!options.frames) {
+        err << "larkspire: --screenshot needs --frames N to know which frame to keep\n";
+        return 2;
+    }
+    const auto folder = platform::ResolveDataFolder(options.saveDir);
+    std::string why;
+    if (!platform::EnsureFolder(folder, why)) {
+        err << "larkspire: " << why << "\n";
+        return 1;
+    }
+    render::OffscreenGl gl;
+    if (!gl.Open(window.width, window.height, why)) {
+        err << "larkspire: no headless screenshot: " << why << "\n";
+        return 1;
+    }
+    render::GlRenderer renderer;
+    if (!renderer.Init(why)) {
+        err << "larkspire: no headless screenshot: " << why << "\n";
+        return 1;
+    }
+    renderer.InstallTextMeasure(); // before the scene lays out its texts
+
+    Options seeded = options;
+    seeded.seed = SeedOf(options);
+    const long frames = *options.frames;
+    // The backends outlive the session. Nobody is there to quit from a menu or to be
+    // reminded, so the headless backends stand in for the OS and the notifications.
+    platform::DesktopSaveStore store(folder);
+    platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
+    platform::HeadlessOsServices os;
+    platform::HeadlessNotifications notes;
+    GameSession session(seeded, {store, services, os, notes});
+    engine::Scene& scene = session.scene();
+    scene.CreateObject("RunReporter")->AddComponent<RunReporter>(out);
+    // Only the kept frame is drawn: llvmpipe takes milliseconds a frame.
+    bool drawing = false;
+    scene.AddPhaseHook(engine::FramePhase::Render, [&] {
+        if (!drawing) return;
+        gl.Bind();
+        renderer.Render(scene, gl.width(), gl.height());
+    });
+
+    out << "Larkspire headless run: seed " << *seeded.seed << ", " << frames << " frames of "
+        << FloatToText(options.frameSeconds) << " s, the last drawn offscreen at " << gl.width() << " x "
+        << gl.height() << "\n";
+    out << "saved state folder: " << folder.string() << "\n";
+    session.Fit(gl.width(), gl.height());
+    session.Start();
+    if (window.view == WindowOptions::View::Aim) session.FlyToAim();
+    int status = 0;
+    long frame = 0;
+    while (frame < frames && !session.quitRequested()) {
+        drawing = frame + 1 == frames;
+        session.Frame(options.frameSeconds);
+        ++frame;
+    }
+    if (frame != frames) {
+        err << "larkspire: the game quit after " << frame << " frames, before the screenshot\n";
+        status = 1;
+    } else if (!SaveScreenshot(*window.screenshot, gl.width(), gl.height(), frame, out, why)) {
+        err << "larkspire: " << why << "\n";
+        status = 1;
+    }
+    session.Quit();
+    if (store.Flush()) {
+        out << "saved state: settings saved at quit in " << store.FilePath().string() << "\n";
+    } else {
+        err << "larkspire: the settings could not be written to " << store.FilePath().string() << "\n";
+        if (status == 0) status = 1;
+    }
+    return status;
+}
+
 } // namespace
+
+int RunHeadless(const Options& options, const WindowOptions& window, std::ostream& out, std::ostream& err) {
+    if (window.screenshot) return RunHeadlessScreenshot(options, window, out, err);
+    return RunHeadless(options, out, err);
+}
 
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     const auto folder = platform::ResolveDataFolder(options.saveDir);
@@ -64,10 +158,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
-    const std::uint32_t seed =
-        options.seed
-            ? *options.seed
-            : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint32_t seed = SeedOf(options);
     const long frames = options.frames.value_or(600);
 
     // Declared before the scene: the settings save into it until the scene is gone.

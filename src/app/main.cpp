@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed.options.headless) {
-        if (split.rest.size() != args.size()) {
-            std::cerr << "larkspire: --screenshot, --view and --size need the window, not --headless (try "
+        // Headless, the view and the size are only those of the offscreen screenshot.
+        if (split.rest.size() != args.size() && !split.window.screenshot) {
+            std::cerr << "larkspire: --view and --size need the window or --screenshot with --headless (try "
                          "--help)\n";
             return 2;
         }
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
             std::cerr << "larkspire: --script needs the window, not --headless (try --help)\n";
             return 2;
         }
-        return app::RunHeadless(parsed.options, std::cout, std::cerr);
+        return app::RunHeadless(parsed.options, split.window, std::cout, std::cerr);
     }
     return app::RunWindowed(parsed.options, split.window, std::cout, std::cerr);
 }

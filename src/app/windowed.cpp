@@ -74,9 +74,11 @@ bool PressShortcut(WindowedGame& g, platform::Shortcut key) {
 
 std::string WindowUsageText() {
     return "window options:\n"
-           "  --screenshot FILE  write a PNG of the last frame (with --frames) before quitting\n"
+           "  --screenshot FILE  write a PNG of the last frame (with --frames) before quitting;\n"
+           "                     with --headless the game is drawn offscreen, no display needed\n"
            "  --view home|aim    start at the home view (default) or in a game, behind the cue ball\n"
-           "  --size WxH         window size in screen coordinates (default 1280x720)\n"
+           "  --size WxH         window size in screen coordinates (default 1280x720), or the\n"
+           "                     headless screenshot's size in pixels\n"
            "keys: Space presses Start / Lie / Play / Next; Escape goes home from a game, quits at home\n";
 }
 
@@ -120,6 +122,15 @@ WindowSplit SplitWindowOptions(const std::vector<std::string>& args) {
         }
     }
     return s;
+}
+
+bool SaveScreenshot(const std::string& file, int width, int height, long frame, std::ostream& out,
+                    std::string& why) {
+    const render::Image shot = render::ReadPixels(width, height);
+    if (!render::WritePng(file, shot, why)) return false;
+    out << "screenshot: " << file << " (" << shot.width << " x " << shot.height << ", frame " << frame
+        << ")\n";
+    return true;
 }
 
 int RunWindowed(const Options& options, const WindowOptions& window, std::ostream& out, std::ostream& err) {
@@ -205,12 +216,8 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
                                                    static_cast<float>(win.framebufferHeight())};
                         },
                         [&](const std::string& file, std::string& shotWhy) {
-                            const render::Image shot =
-                                render::ReadPixels(win.framebufferWidth(), win.framebufferHeight());
-                            if (!render::WritePng(file, shot, shotWhy)) return false;
-                            out << "screenshot: " << file << " (" << shot.width << " x " << shot.height
-                                << ", frame " << frame << ")\n";
-                            return true;
+                            return SaveScreenshot(file, win.framebufferWidth(), win.framebufferHeight(),
+                                                  frame, out, shotWhy);
                         },
                         out};
         player.emplace(std::move(*script), host);
@@ -234,16 +241,10 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
             if (!player->running()) break; // the script's end quits the game
         }
         if (options.frames && frame >= *options.frames) {
-            if (window.screenshot) {
-                const render::Image shot =
-                    render::ReadPixels(win.framebufferWidth(), win.framebufferHeight());
-                if (render::WritePng(*window.screenshot, shot, why)) {
-                    out << "screenshot: " << *window.screenshot << " (" << shot.width << " x " << shot.height
-                        << ", frame " << frame << ")\n";
-                } else {
-                    err << "larkspire: " << why << "\n";
-                    status = 1;
-                }
+            if (window.screenshot && !SaveScreenshot(*window.screenshot, win.framebufferWidth(),
+                                                     win.framebufferHeight(), frame, out, why)) {
+                err << "larkspire: " << why << "\n";
+                status = 1;
             }
             break;
         }

@@ -63,6 +63,12 @@ bool PressShortcut(WindowedGame& g, platform::Shortcut key);
 WindowSplit SplitWindowOptions(const std::vector<std::string>& args);
 std::string WindowUsageText();
 
+// Writes the bound framebuffer's width x height pixels as a PNG and says so on `out`;
+// false with the reason in `why`. The window, its scripts and the headless run keep
+// their screenshots this one way.
+bool SaveScreenshot(const std::string& file, int width, int height, long frame, std::ostream& out,
+                    std::string& why);
+
 // Returns the process exit code; 1 when no window could be opened.
 int RunWindowed(const Options& options, const WindowOptions& window, std::ostream& out, std::ostream& err);
 

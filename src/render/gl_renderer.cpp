@@ -211,27 +211,35 @@ GlRenderer::GpuMesh GlRenderer::Upload(const MeshData& data) {
 
 void GlRenderer::Render(const engine::Scene& scene, int width, int height) {
     if (!m_Ready || width <= 0 || height <= 0) return;
+    BuildDrawLists(scene);
+    Submit(scene, width, height);
+}
+
+void GlRenderer::BuildDrawLists(const engine::Scene& scene) {
+    m_Opaque.clear();
+    m_Transparent.clear();
+    m_Balls.clear();
+    if (engine::Camera::main(scene)) BuildMeshList(scene);
+    BuildUiList(scene);
+}
+
+void GlRenderer::Submit(const engine::Scene& scene, int width, int height) {
+    if (!m_Ready || width <= 0 || height <= 0) return;
     glViewport(0, 0, width, height);
     const engine::Camera* cam = engine::Camera::main(scene);
     const engine::Color bg = cam ? cam->backgroundColor : engine::Color::Black();
     glClearColor(Encode(bg.r), Encode(bg.g), Encode(bg.b), 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam) DrawScene(scene);
-    DrawUi(scene, width, height);
+    if (cam) SubmitMeshes(*cam);
+    SubmitUi(width, height);
 }
 
-void GlRenderer::DrawScene(const engine::Scene& scene) {
+void GlRenderer::BuildMeshList(const engine::Scene& scene) {
     const engine::Camera* cam = engine::Camera::main(scene);
-    struct Item {
-        const engine::MeshRenderer* renderer;
-        MeshKind kind;
-        engine::Matrix4x4 model;
-        float alpha;
-        float distance;
-    };
-    std::vector<Item> opaque, transparent;
-    std::vector<float> balls;
+    std::vector<MeshItem>& opaque = m_Opaque;
+    std::vector<MeshItem>& transparent = m_Transparent;
+    std::vector<float>& balls = m_Balls;
     const engine::Vector3 eye = cam->transform().position();
     for (const engine::MeshRenderer* r : scene.FindAll<engine::MeshRenderer>()) {
         if (!r->isVisible()) continue;
@@ -241,7 +249,7 @@ void GlRenderer::DrawScene(const engine::Scene& scene) {
                 engine::Debug::LogWarning("renderer has no mesh named " + r->mesh);
             continue;
         }
-        Item item{r, kind, r->transform().localToWorldMatrix(), 1.0f, 0.0f};
+        MeshItem item{r, kind, r->transform().localToWorldMatrix(), 1.0f, 0.0f};
         const engine::GameObject& obj = r->gameObject();
         if (const auto* anim = obj.GetComponent<engine::Animator>()) {
             const float forward = anim->GetPoseValue(kCueForwardProperty, 0.0f);
@@ -260,7 +268,13 @@ void GlRenderer::DrawScene(const engine::Scene& scene) {
             opaque.push_back(item);
     }
     std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
+                     [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+}
+
+void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
+    const engine::Camera* cam = &camera;
+    const engine::Vector3 eye = cam->transform().position();
+    const std::vector<float>& balls = m_Balls;
 
     glUseProgram(m_MeshProgram);
     auto loc = [this](const std::string& name) {
@@ -282,7 +296,7 @@ void GlRenderer::DrawScene(const engine::Scene& scene) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     std::vector<std::string> lastFloats, lastVectors;
-    auto draw = [&](const Item& item) {
+    auto draw = [&](const MeshItem& item) {
         // Parameters are per renderer: clear whatever the previous one set.
         for (const auto& name : lastFloats)
             glUniform1f(loc(name), 0.0f);
@@ -339,12 +353,12 @@ void GlRenderer::DrawScene(const engine::Scene& scene) {
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const Item& item : opaque)
+    for (const MeshItem& item : m_Opaque)
         draw(item);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& item : transparent)
+    for (const MeshItem& item : m_Transparent)
         draw(item);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -585,7 +599,7 @@ void GlRenderer::AddDim(const engine::GameObject& o, float x0, float y0, float x
     AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
 }
 
-void GlRenderer::DrawUi(const engine::Scene& scene, int width, int height) {
+void GlRenderer::BuildUiList(const engine::Scene& scene) {
     std::vector<const engine::Canvas*> roots;
     for (const engine::Canvas* c : scene.FindAll<engine::Canvas>())
         if (c->isRootCanvas() && c->enabled()) roots.push_back(c);
@@ -605,6 +619,9 @@ void GlRenderer::DrawUi(const engine::Scene& scene, int width, int height) {
     };
     for (const engine::Canvas* c : roots)
         walk(c->gameObject());
+}
+
+void GlRenderer::SubmitUi(int width, int height) {
     if (m_UiVertices.empty()) return;
 
     glDisable(GL_DEPTH_TEST);

@@ -29,7 +29,9 @@
 #include "render/text_atlas.h"
 
 namespace engine {
+class Camera;
 class Graphic;
+class MeshRenderer;
 class Image;
 class RectTransform;
 } // namespace engine
@@ -55,6 +57,10 @@ public:
     void InstallTextMeasure();
 
     void Render(const engine::Scene& scene, int width, int height);
+    // Render in its two halves: the draw lists from the scene's state, with no GL call
+    // (benchmarks time it alone), then the lists drawn into the bound framebuffer.
+    void BuildDrawLists(const engine::Scene& scene);
+    void Submit(const engine::Scene& scene, int width, int height);
 
     const TextAtlas& atlas() const { return m_Atlas; }
 
@@ -83,9 +89,20 @@ private:
         float cx0, cy0, cx1, cy1;
     };
 
+    // One mesh renderer's draw this frame.
+    struct MeshItem {
+        const engine::MeshRenderer* renderer;
+        MeshKind kind;
+        engine::Matrix4x4 model;
+        float alpha;
+        float distance;
+    };
+
     GpuMesh Upload(const MeshData& data);
-    void DrawScene(const engine::Scene& scene);
-    void DrawUi(const engine::Scene& scene, int width, int height);
+    void BuildMeshList(const engine::Scene& scene);
+    void SubmitMeshes(const engine::Camera& camera);
+    void BuildUiList(const engine::Scene& scene);
+    void SubmitUi(int width, int height);
     Placement Place(const engine::GameObject& o, const engine::RectTransform& rt) const;
     void AddGraphic(const engine::Graphic& g);
     void UseClip(const Placement& p);
@@ -107,6 +124,9 @@ private:
     std::map<std::string, int> m_UniformCache;
     std::set<std::string> m_Warned;
     TextAtlas m_Atlas;
+    // The draw lists, kept between frames so that they reuse their storage.
+    std::vector<MeshItem> m_Opaque, m_Transparent;
+    std::vector<float> m_Balls; // contact shadows: x, y, z, radius per ball
     std::vector<UiVertex> m_UiVertices;
     std::vector<UiBatch> m_UiBatches;
 };
