@@ -22,7 +22,10 @@ void Camera::SetPixelSize(int width, int height) {
 }
 
 Camera* Camera::main(const Scene& scene) {
-    for (Camera* c : scene.FindAll<Camera>())
+    // Asked several times a frame: the search reuses one buffer rather than allocate.
+    thread_local std::vector<Camera*> cameras;
+    scene.FindAllInto<Camera>(cameras);
+    for (Camera* c : cameras)
         if (c->enabled()) return c;
     return nullptr;
 }

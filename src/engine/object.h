@@ -202,10 +202,16 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The first of GetComponentsInChildren, found without building the list.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        auto all = GetComponentsInChildren<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        for (auto& c : m_Components)
+            if (!c->m_Destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (auto* child : m_Children)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
     }
 
 private:

@@ -73,8 +73,9 @@ public:
     }
     template <typename T>
     T* FindFirst(bool includeInactive = false) const {
-        auto all = FindAll<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        for (auto* r : m_Roots)
+            if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
     }
 
     // Application lifecycle.

@@ -215,6 +215,24 @@ void GlRenderer::Render(const engine::Scene& scene, int width, int height) {
     Submit(scene, width, height);
 }
 
+const TextBlock& GlRenderer::LaidOut(const engine::Text& text, float em, const TextFit& fit) {
+    // Laying out a text builds its lines as strings; most texts stay the same frame after
+    // frame, so the last layout of each is kept, keyed by everything it depends on.
+    CachedLayout& c = m_Layouts[&text];
+    const bool same = c.valid && c.text == text.text && c.em == em && c.lineSpacing == text.lineSpacing &&
+                      c.fit.maxWidth == fit.maxWidth && c.fit.maxHeight == fit.maxHeight && c.fit.wrap == fit.wrap &&
+                      c.fit.shrink == fit.shrink && c.fit.minEm == fit.minEm;
+    if (!same) {
+        c.block = m_Atlas.Layout(text.text, em, text.lineSpacing, fit);
+        c.text = text.text;
+        c.em = em;
+        c.lineSpacing = text.lineSpacing;
+        c.fit = fit;
+        c.valid = true;
+    }
+    return c.block;
+}
+
 void GlRenderer::BuildDrawLists(const engine::Scene& scene) {
     m_Opaque.clear();
     m_Transparent.clear();
@@ -241,7 +259,8 @@ void GlRenderer::BuildMeshList(const engine::Scene& scene) {
     std::vector<MeshItem>& transparent = m_Transparent;
     std::vector<float>& balls = m_Balls;
     const engine::Vector3 eye = cam->transform().position();
-    for (const engine::MeshRenderer* r : scene.FindAll<engine::MeshRenderer>()) {
+    scene.FindAllInto<engine::MeshRenderer>(m_MeshRenderers);
+    for (const engine::MeshRenderer* r : m_MeshRenderers) {
         if (!r->isVisible()) continue;
         const MeshKind kind = KindForMeshName(r->mesh);
         if (kind == MeshKind::Unknown) {
@@ -295,23 +314,28 @@ void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    std::vector<std::string> lastFloats, lastVectors;
+    // The names the previous renderer set, pointing into its property block (which lives
+    // through the frame); kept in members so a frame allocates nothing.
+    std::vector<const std::string*>& lastFloats = m_LastFloats;
+    std::vector<const std::string*>& lastVectors = m_LastVectors;
+    lastFloats.clear();
+    lastVectors.clear();
     auto draw = [&](const MeshItem& item) {
         // Parameters are per renderer: clear whatever the previous one set.
-        for (const auto& name : lastFloats)
-            glUniform1f(loc(name), 0.0f);
-        for (const auto& name : lastVectors)
-            glUniform4f(loc(name), 0, 0, 0, 0);
+        for (const std::string* name : lastFloats)
+            glUniform1f(loc(*name), 0.0f);
+        for (const std::string* name : lastVectors)
+            glUniform4f(loc(*name), 0, 0, 0, 0);
         lastFloats.clear();
         lastVectors.clear();
         const engine::MaterialPropertyBlock& block = item.renderer->propertyBlock();
         glUniform1f(loc("_Alpha"), 1.0f);
         for (const auto& [name, v] : block.floats())
-            glUniform1f(loc(name), v), lastFloats.push_back(name);
+            glUniform1f(loc(name), v), lastFloats.push_back(&name);
         for (const auto& [name, v] : block.vectors())
-            glUniform4f(loc(name), v.x, v.y, v.z, v.w), lastVectors.push_back(name);
+            glUniform4f(loc(name), v.x, v.y, v.z, v.w), lastVectors.push_back(&name);
         for (const auto& [name, c] : block.colors())
-            glUniform4f(loc(name), c.r, c.g, c.b, c.a), lastVectors.push_back(name);
+            glUniform4f(loc(name), c.r, c.g, c.b, c.a), lastVectors.push_back(&name);
 
         int kind = 0;
         switch (item.kind) {
@@ -509,7 +533,7 @@ void GlRenderer::AddGraphic(const engine::Graphic& g) {
         const float toPixels = rt->canvasScale() * place.scaleY;
         TextFit fit{x1 - x0, y1 - y0, text->wrap, text->bestFit, text->minFontSize * toPixels};
         if (!text->wrap && !text->bestFit) fit = {};
-        const TextBlock laid = m_Atlas.Layout(text->text, text->fontSize * toPixels, text->lineSpacing, fit);
+        const TextBlock& laid = LaidOut(*text, text->fontSize * toPixels, fit);
         const float em = laid.em;
         const float lineHeight = m_Atlas.LineHeight(em, text->lineSpacing);
         const float block = lineHeight * static_cast<float>(laid.lines.size());

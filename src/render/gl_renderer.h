@@ -23,6 +23,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/scene.h"
 #include "render/meshes.h"
@@ -32,6 +34,7 @@ namespace engine {
 class Camera;
 class Graphic;
 class MeshRenderer;
+class Text;
 class Image;
 class RectTransform;
 } // namespace engine
@@ -105,6 +108,8 @@ private:
     void SubmitUi(int width, int height);
     Placement Place(const engine::GameObject& o, const engine::RectTransform& rt) const;
     void AddGraphic(const engine::Graphic& g);
+    // The text's layout at this size and fit, from the cache when nothing changed.
+    const TextBlock& LaidOut(const engine::Text& text, float em, const TextFit& fit);
     void UseClip(const Placement& p);
     void AddFilled(const engine::Image& image, float x0, float y0, float x1, float y1, const float rgba[4]);
     void AddDim(const engine::GameObject& o, float x0, float y0, float x1, float y1, const float rgba[4]);
@@ -129,6 +134,16 @@ private:
     std::vector<float> m_Balls; // contact shadows: x, y, z, radius per ball
     std::vector<UiVertex> m_UiVertices;
     std::vector<UiBatch> m_UiBatches;
+    std::vector<engine::MeshRenderer*> m_MeshRenderers;
+    std::vector<const std::string*> m_LastFloats, m_LastVectors;
+    struct CachedLayout {
+        bool valid = false;
+        std::string text;
+        float em = 0.0f, lineSpacing = 0.0f;
+        TextFit fit;
+        TextBlock block;
+    };
+    std::unordered_map<const engine::Text*, CachedLayout> m_Layouts;
 };
 
 } // namespace render
