@@ -23,6 +23,20 @@ namespace {
 
 // The property the cue's strike animation drives: an offset along the stick's forward.
 constexpr const char* kCueForwardProperty = "cueForward";
+
+// A stable insertion sort: the lists are short (tens of items) and nearly sorted from the
+// last frame, and unlike std::stable_sort it needs no temporary buffer, so a frame
+// allocates nothing.
+template <typename T, typename Less>
+void StableSortInPlace(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        T item = v[i];
+        std::size_t j = i;
+        for (; j > 0 && less(item, v[j - 1]); --j)
+            v[j] = v[j - 1];
+        v[j] = item;
+    }
+}
 constexpr int kMaxShadowBalls = 24; // uBalls' length in mesh.frag.glsl
 
 GLuint Compile(GLenum type, const char* source, std::string& why) {
@@ -286,8 +300,7 @@ void GlRenderer::BuildMeshList(const engine::Scene& scene) {
         else
             opaque.push_back(item);
     }
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+    StableSortInPlace(transparent, [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
 }
 
 void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
@@ -624,25 +637,28 @@ void GlRenderer::AddDim(const engine::GameObject& o, float x0, float y0, float x
 }
 
 void GlRenderer::BuildUiList(const engine::Scene& scene) {
-    std::vector<const engine::Canvas*> roots;
-    for (const engine::Canvas* c : scene.FindAll<engine::Canvas>())
+    scene.FindAllInto<engine::Canvas>(m_Canvases);
+    std::vector<engine::Canvas*>& roots = m_RootCanvases;
+    roots.clear();
+    for (engine::Canvas* c : m_Canvases)
         if (c->isRootCanvas() && c->enabled()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const engine::Canvas* a, const engine::Canvas* b) {
+    StableSortInPlace(roots, [](const engine::Canvas* a, const engine::Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
     });
     m_UiVertices.clear();
     m_UiBatches.clear();
-    // Parents before children, siblings in order: later ones are drawn on top.
-    std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (const auto& c : o.components())
-            if (const auto* g = dynamic_cast<const engine::Graphic*>(c.get()))
-                if (g->isDrawn()) AddGraphic(*g);
-        for (const engine::GameObject* child : o.children())
-            walk(*child);
-    };
     for (const engine::Canvas* c : roots)
-        walk(c->gameObject());
+        WalkUi(c->gameObject());
+}
+
+void GlRenderer::WalkUi(const engine::GameObject& o) {
+    // Parents before children, siblings in order: later ones are drawn on top.
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (const auto* g = dynamic_cast<const engine::Graphic*>(c.get()))
+            if (g->isDrawn()) AddGraphic(*g);
+    for (const engine::GameObject* child : o.children())
+        WalkUi(*child);
 }
 
 void GlRenderer::SubmitUi(int width, int height) {

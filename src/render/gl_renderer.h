@@ -32,6 +32,8 @@
 
 namespace engine {
 class Camera;
+class Canvas;
+class GameObject;
 class Graphic;
 class MeshRenderer;
 class Text;
@@ -105,6 +107,7 @@ private:
     void BuildMeshList(const engine::Scene& scene);
     void SubmitMeshes(const engine::Camera& camera);
     void BuildUiList(const engine::Scene& scene);
+    void WalkUi(const engine::GameObject& o);
     void SubmitUi(int width, int height);
     Placement Place(const engine::GameObject& o, const engine::RectTransform& rt) const;
     void AddGraphic(const engine::Graphic& g);
@@ -135,6 +138,7 @@ private:
     std::vector<UiVertex> m_UiVertices;
     std::vector<UiBatch> m_UiBatches;
     std::vector<engine::MeshRenderer*> m_MeshRenderers;
+    std::vector<engine::Canvas*> m_Canvases, m_RootCanvases;
     std::vector<const std::string*> m_LastFloats, m_LastVectors;
     struct CachedLayout {
         bool valid = false;
