@@ -64,7 +64,7 @@ float TableLayout::CaptureBehindFall() {
     return std::sqrt(kCaptureRadius * kCaptureRadius - reach * reach);
 }
 
-std::array<L::PocketSpec, 6> TableLayout::Pockets() {
+std::array<L::PocketPlacement, 6> TableLayout::Pockets() {
     const float X = kHalfLength, Y = kHalfWidth, R = kCaptureRadius, h = CaptureBehindFall();
     // Corner: the knuckle centres are (X − cut, Y + r) and (X + r, Y − cut); their
     // midpoint lies (cut − r) / 2 inside the corner on each axis. The fall line is the

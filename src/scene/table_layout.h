@@ -80,7 +80,7 @@ struct TableLayout {
         engine::Vector2 start, end;
         engine::Vector2 outward; // unit normal pointing off the bed
     };
-    struct PocketSpec {
+    struct PocketPlacement {
         const char* name;
         engine::Vector2 centre;
         float radius;
@@ -93,7 +93,7 @@ struct TableLayout {
     };
 
     static std::array<Segment, 6> Cushions();
-    static std::array<PocketSpec, 6> Pockets();
+    static std::array<PocketPlacement, 6> Pockets();
     static std::array<Spot, 6> ColourSpots();
     // The jaw circle at one end of a cushion: tangent to the cushion line at that end,
     // on the off-bed side, so the nose continues smoothly into the jaw.
