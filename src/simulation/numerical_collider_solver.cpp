@@ -281,6 +281,21 @@ void NumericalColliderSolver::DirectionMemo::Reset(float Decrement) {
 // - the second normalisation acts on a vector of length 1 to within a few ulps, where
 //   NormalizeNearUnit gives its result without the square root and the division,
 //   which takes them off the chain from one step's velocity to the next.
+
+// NextVelocity through the two-entry memo: a ball swinging about rest alternates between
+// two velocities, which then cost no square root or division.
+LARK_STEP_INLINE Vector2 NumericalColliderSolver::DirectionMemo::Next(Vector2 v, float c) {
+    const std::uint64_t key = Bits(v);
+    if (key == velocityKey[0]) return velocityNext[0];
+    if (key == velocityKey[1]) return velocityNext[1];
+    const Vector2 next = NextVelocity(v, c);
+    velocityKey[1] = velocityKey[0];
+    velocityNext[1] = velocityNext[0];
+    velocityKey[0] = key;
+    velocityNext[0] = next;
+    return next;
+}
+
 LARK_STEP_INLINE void NumericalColliderSolver::RollOneStep(BallStat& s, DirectionMemo& memo,
                                                            float deceleration, float dt) {
     s = Rolled(s, memo, deceleration, dt);
@@ -292,19 +307,7 @@ LARK_STEP_INLINE BallStat NumericalColliderSolver::Rolled(BallStat s, DirectionM
     if (std::bit_cast<std::uint32_t>(c) != std::bit_cast<std::uint32_t>(memo.decrement)) memo.Reset(c);
     const Vector2 v = s.Velocity;
     const Vector2 p = s.Position;
-    const std::uint64_t vKey = Bits(v);
-    Vector2 vNext;
-    if (vKey == memo.velocityKey[0]) {
-        vNext = memo.velocityNext[0];
-    } else if (vKey == memo.velocityKey[1]) {
-        vNext = memo.velocityNext[1];
-    } else {
-        vNext = NextVelocity(v, c);
-        memo.velocityKey[1] = memo.velocityKey[0];
-        memo.velocityNext[1] = memo.velocityNext[0];
-        memo.velocityKey[0] = vKey;
-        memo.velocityNext[0] = vNext;
-    }
+    const Vector2 vNext = memo.Next(v, c);
     const Vector2 pNext = p + vNext * dt;
     if (std::isnan(vNext.x) || std::isnan(pNext.x)) [[unlikely]] {
         // The rare case, with its log lines: the plain step from the same state.
@@ -454,19 +457,7 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
     Local a = toLocal(ballA->Ballstat), b = toLocal(ballB->Ballstat);
     auto roll = [&](Local l, DirectionMemo& memo) LARK_LAMBDA_INLINE {
         const Vector2 v{l.vx, l.vy};
-        const std::uint64_t key = Bits(v);
-        Vector2 vNext;
-        if (key == memo.velocityKey[0]) {
-            vNext = memo.velocityNext[0];
-        } else if (key == memo.velocityKey[1]) {
-            vNext = memo.velocityNext[1];
-        } else {
-            vNext = NextVelocity(v, c);
-            memo.velocityKey[1] = memo.velocityKey[0];
-            memo.velocityNext[1] = memo.velocityNext[0];
-            memo.velocityKey[0] = key;
-            memo.velocityNext[0] = vNext;
-        }
+        const Vector2 vNext = memo.Next(v, c);
         const float px = l.px + vNext.x * dt, py = l.py + vNext.y * dt;
         if (std::isnan(vNext.x) || std::isnan(px)) [[unlikely]]
             return toLocal(BallStat::NextFrameBallStat(toStat(l), -(v.Normalized()), deceleration, dt));

@@ -134,6 +134,8 @@ private:
         float decrement;
         DirectionMemo() { Reset(0.0f); }
         void Reset(float Decrement);
+        // The next velocity from v for decrement c, from the memo when v is one of its two.
+        engine::Vector2 Next(engine::Vector2 v, float c);
     };
     static void RollOneStep(BallStat& s, DirectionMemo& memo, float deceleration, float dt);
     static BallStat Rolled(BallStat s, DirectionMemo& memo, float deceleration, float dt);
