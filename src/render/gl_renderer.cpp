@@ -233,6 +233,8 @@ const TextBlock& GlRenderer::LaidOut(const engine::Text& text, float em, const T
     // Laying out a text builds its lines as strings; most texts stay the same frame after
     // frame, so the last layout of each is kept, keyed by everything it depends on.
     CachedLayout& c = m_Layouts[&text];
+    c.frame = m_UiFrame;
+    ++m_LayoutsUsed;
     const bool same = c.valid && c.text == text.text && c.em == em && c.lineSpacing == text.lineSpacing &&
                       c.fit.maxWidth == fit.maxWidth && c.fit.maxHeight == fit.maxHeight && c.fit.wrap == fit.wrap &&
                       c.fit.shrink == fit.shrink && c.fit.minEm == fit.minEm;
@@ -647,8 +649,14 @@ void GlRenderer::BuildUiList(const engine::Scene& scene) {
     });
     m_UiVertices.clear();
     m_UiBatches.clear();
+    ++m_UiFrame;
+    m_LayoutsUsed = 0;
     for (const engine::Canvas* c : roots)
         WalkUi(c->gameObject());
+    // Texts come and go (graph labels are copied each time a graph opens): once the cache
+    // holds many more than a frame draws, the ones not drawn this frame go.
+    if (m_Layouts.size() > 2 * m_LayoutsUsed + 64)
+        std::erase_if(m_Layouts, [this](const auto& entry) { return entry.second.frame != m_UiFrame; });
 }
 
 void GlRenderer::WalkUi(const engine::GameObject& o) {

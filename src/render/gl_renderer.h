@@ -20,6 +20,7 @@
 // (widget_data.h) apply to an object's subtree (tint to its own graphics).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -146,8 +147,11 @@ private:
         float em = 0.0f, lineSpacing = 0.0f;
         TextFit fit;
         TextBlock block;
+        std::uint64_t frame = 0; // the last UI frame that drew it
     };
     std::unordered_map<const engine::Text*, CachedLayout> m_Layouts;
+    std::uint64_t m_UiFrame = 0;
+    std::size_t m_LayoutsUsed = 0; // entries drawn this UI frame
 };
 
 } // namespace render
