@@ -20,6 +20,7 @@
 #include "simulation/ball.h"
 #include "simulation/ball_stat.h"
 #include "simulation/colliders.h"
+#include "simulation/float_pair.h"
 #include "simulation/pocket.h"
 #include "simulation/snooker_math.h"
 #include "simulation/snooker_physic_engine.h"
@@ -204,60 +205,77 @@ void NumericalColliderSolver::BeginShot(const std::vector<Ball*>& Balls) {
 }
 
 namespace {
-std::uint64_t Bits(Vector2 v) {
-    std::uint64_t b;
-    static_assert(sizeof b == sizeof v, "Vector2 is two floats");
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-} // namespace
-
-namespace {
-// 2⁻²⁴ · (1 + 2⁻²³).
-constexpr float kAwayFactor = 0x1.000002p-24f;
-
-// √s1 is 1 for s1 = 1 and 1 + 2⁻²³, and 1 − 2⁻²⁴ for s1 = 1 − 2⁻²⁴ and 1 − 2⁻²³ (correct
-// rounding); any other s1 takes the plain normalisation.
+// The step's next velocity, v + n·c with n = (−(v.Normalized())).Normalized(), bit for
+// bit. Writing u = −(v.Normalized()) = −m:
+// - the second normalisation divides u by √(u·u), and u·u, a sum of squares of a vector
+//   normalised once already, comes out as 1 − 2⁻²³, 1 − 2⁻²⁴, 1 or 1 + 2⁻²³ (four
+//   consecutive floats) for any v not near the edges below; √ of those is 1 − 2⁻²⁴ for
+//   the first two and 1 for the others (correct rounding);
+// - x / 1 = x, and x / (1 − 2⁻²⁴) is the next float away from zero for every normal x:
+//   the quotient is x + δ, δ = x·2⁻²⁴/(1 − 2⁻²⁴), in (ulp/2, ulp] for x in [2ᵏ, 2ᵏ⁺¹),
+//   ulp = 2ᵏ⁻²³. For zero and every subnormal x, δ < 2⁻¹⁵⁰ = ulp/2 and the quotient
+//   rounds back to x. The next float away is the bit pattern plus one;
+// - v + (−a)·c is v − a·c exactly (negation is exact and rounding symmetric), and the
+//   sum of squares of m is that of u.
+// So the shortcut is v − m·c when u·u ≥ 1 and v − m⁺·c when u·u < 1, m⁺ being m stepped
+// away from zero in its normal components. Both candidates are worked out and one is
+// selected by a mask, with no branch: which root it is flickers from step to step, and
+// a branch there would be mispredicted every other step. The rest — a length of
+// 0.00001 or less, another sum, anything not finite — fails ShortcutHolds and takes
+// the plain formula.
 //
-// x / 1 = x. x / (1 − 2⁻²⁴) is the next float away from zero for a normal x in [2ᵏ, 2ᵏ⁺¹):
-// the quotient is x + δ with δ in (ulp/2, ulp], ulp = 2ᵏ⁻²³. x + x·K gives that float
-// too as long as x·K is a normal float (|x| ≥ 2⁻¹⁰²): it then lies in
-// (ulp/2, ulp·(1 + 2⁻²³)) after its rounding (ulp/2 is a float, and the product exceeds
-// it), so the sum is past the midpoint above x and short of the one above x + ulp. For
-// x = ±0 both give x, and x + x·0 = x, signed zeros included. Smaller nonzero
-// components (a subnormal product can round to exactly ulp/2) take the plain path.
-// Checked against the division for every float in the tests. Written as one select
-// and x + x·k: which root it is flickers from step to step, and a branch there would be
-// mispredicted every other step.
-LARK_STEP_INLINE Vector2 NormalizeNearUnitInline(Vector2 u) {
-    constexpr float kTiny = 0x1p-102f;
-    const float s1 = u.x * u.x + u.y * u.y;
-    const bool tiny = (u.x != 0.0f && std::fabs(u.x) < kTiny) || (u.y != 0.0f && std::fabs(u.y) < kTiny);
-    if (!(s1 >= 0.99999988f && s1 <= 1.00000012f) || tiny) [[unlikely]]
-        return u.Normalized();
-    const float k = s1 < 1.0f ? kAwayFactor : 0.0f;
-    return {u.x + u.x * k, u.y + u.y * k};
+// Both lanes of a vector get the same operations; the squared length x² + y² in its
+// first lane is y² + x² in its second, the same float.
+//
+// The shortcut's arithmetic on lanes L (a pair, or a quad of two vectors at once): the
+// next velocity, and the decrement it took off (next = v − decrement, the same
+// subtraction), with the length and the sum u·u that say whether it holds.
+template <class L>
+struct RolledLanes {
+    L next, decrement, length, sum;
+};
+
+template <class L>
+LARK_STEP_INLINE RolledLanes<L> RollLanes(L v, L c) {
+    const L vs = v.Swapped();
+    const L length = L::Sqrt(v * v + vs * vs);
+    const L m = v / length;
+    const L ms = m.Swapped();
+    const L sum = m * m + ms * ms;
+    const L away = L::NextAwayFromZero(m, L::AtLeast(m, std::numeric_limits<float>::min()));
+    const auto below = L::Less(sum, L::Splat(1.0f));
+    const L awayStep = away * c, keepStep = m * c;
+    // Both subtractions, then the selection: the latest input is the mask.
+    return {L::Select(below, v - awayStep, v - keepStep), L::Select(below, awayStep, keepStep), length, sum};
 }
 
-// v + NormalizeNearUnit(−(v.Normalized()))·c, the step's next velocity, bit for bit.
-// Both candidates, v + u·c (root 1) and v + (u + u·K)·c, are worked out while s1 is
-// compared: only the selection waits for the comparison.
-LARK_STEP_INLINE Vector2 NextVelocity(Vector2 v, float c) {
-    constexpr float kTiny = 0x1p-102f;
-    const Vector2 u = -(v.Normalized());
-    const float s1 = u.x * u.x + u.y * u.y;
-    const bool tiny = (u.x != 0.0f && std::fabs(u.x) < kTiny) || (u.y != 0.0f && std::fabs(u.y) < kTiny);
-    if (!(s1 >= 0.99999988f && s1 <= 1.00000012f) || tiny) [[unlikely]]
-        return v + u.Normalized() * c;
-    const Vector2 keep = v + u * c;
-    const Vector2 away = v + Vector2{u.x + u.x * kAwayFactor, u.y + u.y * kAwayFactor} * c;
-    const bool below = s1 < 1.0f;
-    return {below ? away.x : keep.x, below ? away.y : keep.y};
+// Whether the shortcut holds for the vector whose length and sum are in lane 0.
+template <class L>
+LARK_STEP_INLINE bool ShortcutHolds(L length, L sum) {
+    constexpr std::uint32_t kSumBelowOne = 0x3F7FFFFEu; // 1 − 2⁻²³, the first of the four sums
+    return length.X() > 1e-05f && std::bit_cast<std::uint32_t>(sum.X()) - kSumBelowOne <= 3u;
+}
+
+// The step's formula itself, for what the shortcut does not take.
+inline Vector2 PlainNextVelocity(Vector2 v, float c) {
+    return v + (-(v.Normalized())).Normalized() * c;
+}
+
+template <class Pair>
+LARK_STEP_INLINE Pair NextVelocityOf(Pair v, float c) {
+    const RolledLanes<Pair> r = RollLanes(v, Pair::Splat(c));
+    if (ShortcutHolds(r.length, r.sum)) [[likely]]
+        return r.next;
+    return PairOf<Pair>(PlainNextVelocity(ToVector2(v), c));
 }
 } // namespace
 
-Vector2 NormalizeNearUnit(Vector2 u) {
-    return NormalizeNearUnitInline(u);
+Vector2 NextRollingVelocity(Vector2 v, float c) {
+    return ToVector2(NextVelocityOf(PairOf<FloatPair>(v), c));
+}
+
+Vector2 NextRollingVelocityPortable(Vector2 v, float c) {
+    return ToVector2(NextVelocityOf(PairOf<ScalarFloatPair>(v), c));
 }
 
 // The memo is filled from the ball at rest, v = (0, 0), whose next velocity is
@@ -265,10 +283,10 @@ Vector2 NormalizeNearUnit(Vector2 u) {
 // is below the threshold). A real pair, so no key can match a value that is not its own.
 void NumericalColliderSolver::DirectionMemo::Reset(float Decrement) {
     const Vector2 rest{0.0f, 0.0f};
-    const Vector2 next = rest + (-(rest.Normalized())).Normalized() * Decrement;
+    const Vector2 next = PlainNextVelocity(rest, Decrement);
     for (int i = 0; i < 2; ++i) {
-        velocityKey[i] = Bits(rest);
-        velocityNext[i] = next;
+        velocityKey[i] = Bits(PairOf<FloatPair>(rest));
+        velocityNext[i] = Bits(PairOf<FloatPair>(next));
     }
     decrement = Decrement;
 }
@@ -278,22 +296,36 @@ void NumericalColliderSolver::DirectionMemo::Reset(float Decrement) {
 // - the next velocity v + n(v)·(a·dt) is a function of the bits of v alone for a fixed
 //   decrement, and a ball oscillating about rest swings between two velocities: once
 //   the swing repeats, the step needs neither square root nor division;
-// - the second normalisation acts on a vector of length 1 to within a few ulps, where
-//   NormalizeNearUnit gives its result without the square root and the division,
-//   which takes them off the chain from one step's velocity to the next.
+// - otherwise RollLanes leaves the second normalisation's square root and division
+//   off the chain from one step's velocity to the next.
 
-// NextVelocity through the two-entry memo: a ball swinging about rest alternates between
-// two velocities, which then cost no square root or division.
-LARK_STEP_INLINE Vector2 NumericalColliderSolver::DirectionMemo::Next(Vector2 v, float c) {
+// The next velocity through the two-entry memo: a ball swinging about rest alternates
+// between two velocities, which then cost no square root or division.
+template <class Pair>
+LARK_STEP_INLINE Pair NumericalColliderSolver::DirectionMemo::Next(Pair v, float c) {
     const std::uint64_t key = Bits(v);
-    if (key == velocityKey[0]) return velocityNext[0];
-    if (key == velocityKey[1]) return velocityNext[1];
-    const Vector2 next = NextVelocity(v, c);
+    if (key == velocityKey[0]) return PairFromBits<Pair>(velocityNext[0]);
+    if (key == velocityKey[1]) return PairFromBits<Pair>(velocityNext[1]);
+    const Pair next = NextVelocityOf(v, c);
+    Insert(key, Bits(next));
+    return next;
+}
+
+LARK_STEP_INLINE void NumericalColliderSolver::DirectionMemo::Insert(std::uint64_t key, std::uint64_t next) {
     velocityKey[1] = velocityKey[0];
     velocityNext[1] = velocityNext[0];
     velocityKey[0] = key;
     velocityNext[0] = next;
-    return next;
+}
+
+// Without a branch on Two, which is as likely as not.
+LARK_STEP_INLINE void NumericalColliderSolver::DirectionMemo::InsertOneOrTwo(std::uint64_t key, std::uint64_t next,
+                                                                             std::uint64_t after, bool Two) {
+    const std::uint64_t key0 = velocityKey[0], next0 = velocityNext[0];
+    velocityKey[1] = Two ? key : key0;
+    velocityNext[1] = Two ? next : next0;
+    velocityKey[0] = Two ? next : key;
+    velocityNext[0] = Two ? after : next;
 }
 
 LARK_STEP_INLINE void NumericalColliderSolver::RollOneStep(BallStat& s, DirectionMemo& memo,
@@ -307,7 +339,7 @@ LARK_STEP_INLINE BallStat NumericalColliderSolver::Rolled(BallStat s, DirectionM
     if (std::bit_cast<std::uint32_t>(c) != std::bit_cast<std::uint32_t>(memo.decrement)) memo.Reset(c);
     const Vector2 v = s.Velocity;
     const Vector2 p = s.Position;
-    const Vector2 vNext = memo.Next(v, c);
+    const Vector2 vNext = ToVector2(memo.Next(PairOf<FloatPair>(v), c));
     const Vector2 pNext = p + vNext * dt;
     if (std::isnan(vNext.x) || std::isnan(pNext.x)) [[unlikely]] {
         // The rare case, with its log lines: the plain step from the same state.
@@ -429,11 +461,25 @@ inline bool NumericalColliderSolver::FarFromGrid(float x, float y) {
     return !(std::fabs(x) < kFarCoordinate && std::fabs(y) < kFarCoordinate);
 }
 
-// The loop for two balls, each state in plain float locals so that it stays in
-// registers: a state whose address is taken, or that is copied as a struct through the
-// rare paths, is kept in memory by the compiler, and the step's chain then runs through
-// a store and a load. The arithmetic is Rolled's, operation for operation.
+// The loop for two balls: a cue ball and one object ball, every attempt of the game.
+// Each state stays in registers, a pair each for position and velocity: a state whose
+// address is taken, or that is copied as a struct through the rare paths, is kept in
+// memory by the compiler, and the step's chain then runs through a store and a load.
+//
+// A rolling ball's next velocity is one long dependent chain (square root, division),
+// so each pass also works out, in the other half of the same registers, the velocity
+// after it, from a guess at the next one: v0 − t, t the decrement of the ball's last
+// step, which often repeats. When the guess is bit for bit the true next velocity v1,
+// what was worked out from it is the true velocity after v1, and the pass makes two
+// steps for one chain. The second step is taken only when both balls have their second
+// velocity, nothing in the first step touched anything, and the second step's
+// positions are clear of the other ball, of every collider and, while the object ball
+// is unmarked, of every pocket, by the first step's own grids and bounds; otherwise the
+// next pass makes it as its first step. Every value is computed by the same operations
+// as Rolled and the plain step; what is left out is only tests whose answer is known.
 void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
+    using Pair = FloatPair;
+    using Quad = FloatQuad;
     const float dt = SimulationDeltaTime();
     const float deceleration = Accelaration();
     const float c = deceleration * dt;
@@ -444,57 +490,169 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
     if (std::bit_cast<std::uint32_t>(c) != std::bit_cast<std::uint32_t>(memoA.decrement)) memoA.Reset(c);
     if (std::bit_cast<std::uint32_t>(c) != std::bit_cast<std::uint32_t>(memoB.decrement)) memoB.Reset(c);
     const float pairBound = d.pairBound[1];
-    BallStat* outA = d.out[0];
-    BallStat* outB = d.out[1];
+    BallStat* const outA = d.out[0];
+    BallStat* const outB = d.out[1];
     struct Local {
         bool f;
-        float px, py, vx, vy;
+        Pair p, v;
     };
     auto toLocal = [](const BallStat& s) {
-        return Local{s.CollisionWithBall, s.Position.x, s.Position.y, s.Velocity.x, s.Velocity.y};
+        return Local{s.CollisionWithBall, PairOf<Pair>(s.Position), PairOf<Pair>(s.Velocity)};
     };
-    auto toStat = [](const Local& l) { return BallStat{l.f, {l.px, l.py}, {l.vx, l.vy}}; };
+    auto toStat = [](const Local& l) { return BallStat{l.f, ToVector2(l.p), ToVector2(l.v)}; };
+    auto squaredDistance = [](Pair p, Pair q) LARK_LAMBDA_INLINE {
+        const Pair D = p - q;
+        const Pair D2 = D * D;
+        return (D2 + D2.Swapped()).X(); // dx² + dy²
+    };
+    const Pair dtPair = Pair::Splat(dt);
+    const Quad cQuad = Quad::Splat(c);
+    const Pair zero = Pair::Splat(0.0f);
     Local a = toLocal(ballA->Ballstat), b = toLocal(ballB->Ballstat);
-    auto roll = [&](Local l, DirectionMemo& memo) LARK_LAMBDA_INLINE {
-        const Vector2 v{l.vx, l.vy};
-        const Vector2 vNext = memo.Next(v, c);
-        const float px = l.px + vNext.x * dt, py = l.py + vNext.y * dt;
-        if (std::isnan(vNext.x) || std::isnan(px)) [[unlikely]]
-            return toLocal(BallStat::NextFrameBallStat(toStat(l), -(v.Normalized()), deceleration, dt));
-        return Local{false, px, py, vNext.x, vNext.y};
+
+    // A ball's velocities for one pass: v1 for its first step and, where ok is set, v2
+    // for the second. guess holds (0, 0, t): v0 − 0 is v0 bit for bit, signed zeros too.
+    struct Ahead {
+        Pair v1, v2;
+        Pair::Mask ok;
     };
-    auto colliders = [&](Ball* ball, Local l) LARK_LAMBDA_INLINE {
-        const int cell = CellIndex(l.px, l.py);
-        const std::uint64_t mask = cell >= 0 ? m_Cells[static_cast<std::size_t>(cell)]
-                                             : (FarFromGrid(l.px, l.py) ? ~std::uint64_t{0} : 0);
-        if (mask != 0) [[unlikely]] {
+    Quad guessA = Quad::Splat(0.0f), guessB = Quad::Splat(0.0f);
+    auto ahead = [&](Pair v, DirectionMemo& memo, Quad& guess) LARK_LAMBDA_INLINE -> Ahead {
+        const std::uint64_t key = Bits(v);
+        if (key == memo.velocityKey[0] || key == memo.velocityKey[1]) {
+            // Swinging about rest: both from the memo.
+            const std::uint64_t next = key == memo.velocityKey[0] ? memo.velocityNext[0] : memo.velocityNext[1];
+            const Pair v1 = PairFromBits<Pair>(next);
+            if (next == memo.velocityKey[0]) return {v1, PairFromBits<Pair>(memo.velocityNext[0]), Pair::AllLanes(true)};
+            if (next == memo.velocityKey[1]) return {v1, PairFromBits<Pair>(memo.velocityNext[1]), Pair::AllLanes(true)};
+            return {v1, v1, Pair::AllLanes(false)};
+        }
+        const Quad both = QuadOf(v, v) - guess;
+        const RolledLanes<Quad> r = RollLanes(both, cQuad);
+        if (!ShortcutHolds(r.length, r.sum)) [[unlikely]] {
+            const Pair v1 = PairOf<Pair>(PlainNextVelocity(ToVector2(v), c));
+            memo.Insert(key, Bits(v1));
+            return {v1, v1, Pair::AllLanes(false)};
+        }
+        const Pair v1 = Low(r.next), v2 = High(r.next);
+        Pair::Mask ok = Pair::SameFirstVector(v1, High(both));
+        if (!ShortcutHolds(High(r.length), High(r.sum))) [[unlikely]]
+            ok = Pair::AllLanes(false);
+        guess = QuadOf(zero, Pair::Select(ok, High(r.decrement), Low(r.decrement)));
+        // Only a ball slower than a few decrements can come to swing about rest.
+        if (r.length.X() < 4.0f * c) [[unlikely]]
+            memo.InsertOneOrTwo(key, Bits(v1), Bits(v2), ok.Lane0());
+        return {v1, v2, ok};
+    };
+    // Per ball, a box its grid cell — or the open ground off the grid — says is clear
+    // of every collider, and while it is the unmarked object ball of every pocket too:
+    // inside it the grids' answer is known to be "nothing". An empty box holds nothing.
+    const float inf = std::numeric_limits<float>::infinity();
+    const Quad empty = BoxOf<Quad>(inf, inf, -inf, -inf);
+    const float farLow = std::nextafter(-kFarCoordinate, 0.0f); // |v| < kFarCoordinate from here
+    auto clearBox = [&](Pair p, bool pockets, Quad& box) {
+        const float x = p.X(), y = p.Y();
+        const int cell = CellIndex(x, y);
+        if (cell < 0) {
+            if (FarFromGrid(x, y)) return false;
+            if (x >= m_GridX1)
+                box = BoxOf<Quad>(m_GridX1, farLow, kFarCoordinate, kFarCoordinate);
+            else if (x < m_GridX0)
+                box = BoxOf<Quad>(farLow, farLow, m_GridX0, kFarCoordinate);
+            else if (y >= m_GridY1)
+                box = BoxOf<Quad>(farLow, m_GridY1, kFarCoordinate, kFarCoordinate);
+            else
+                box = BoxOf<Quad>(farLow, farLow, kFarCoordinate, m_GridY0);
+            return true;
+        }
+        const auto k = static_cast<std::size_t>(cell);
+        if (m_Cells[k] != 0 || (pockets && m_PocketCells[k] != 0)) return false;
+        const auto i = static_cast<std::size_t>(cell % m_GridNx), j = static_cast<std::size_t>(cell / m_GridNx);
+        box = BoxOf<Quad>(m_ColumnStart[i], m_RowStart[j], m_ColumnStart[i + 1], m_RowStart[j + 1]);
+        return true;
+    };
+    Quad boxA = empty, boxB = empty;
+    auto pocketsFor = [&](std::size_t i) { return d.tracked == i && !d.goal[i]; };
+    auto clearAt = [&](Pair p, std::size_t i, Quad& box) LARK_LAMBDA_INLINE {
+        if (InBox(p, box)) [[likely]]
+            return true;
+        if (clearBox(p, pocketsFor(i), box)) return true;
+        box = empty;
+        return false;
+    };
+
+    for (int step = 0; step < Steps;) {
+        const Ahead na = ahead(a.v, memoA, guessA);
+        const Ahead nb = ahead(b.v, memoB, guessB);
+        // Set when the first step is not simply the roll: its states are then not the
+        // ones the second step was worked out from.
+        bool touched = false;
+        auto roll = [&](Local l, Pair v1) LARK_LAMBDA_INLINE {
+            const Pair p = l.p + v1 * dtPair;
+            if (std::isnan(v1.X()) || std::isnan(p.X())) [[unlikely]] {
+                // The rare case, with its log lines: the plain step from the same state.
+                touched = true;
+                const BallStat s = toStat(l);
+                return toLocal(BallStat::NextFrameBallStat(s, -(s.Velocity.Normalized()), deceleration, dt));
+            }
+            return Local{false, p, v1};
+        };
+        auto colliders = [&](Ball* ball, Local l, std::size_t i, Quad& box) LARK_LAMBDA_INLINE {
+            if (clearAt(l.p, i, box)) [[likely]]
+                return l;
+            const float x = l.p.X(), y = l.p.Y();
+            const int cell = CellIndex(x, y);
+            const std::uint64_t mask = cell >= 0 ? m_Cells[static_cast<std::size_t>(cell)]
+                                                 : (FarFromGrid(x, y) ? ~std::uint64_t{0} : 0);
+            if (mask == 0) return l; // clear of colliders, near a pocket
+            touched = true;
             ball->Ballstat = toStat(l);
             CheckCollidersMasked(ball, mask);
             return toLocal(ball->Ballstat);
+        };
+        a = roll(a, na.v1);
+        b = roll(b, nb.v1);
+        if (!d.goal[1] && squaredDistance(a.p, b.p) <= pairBound) [[unlikely]] {
+            touched = true;
+            ballA->Ballstat = toStat(a);
+            ballB->Ballstat = toStat(b);
+            UpdateBallBallCollisionStat(ballA, ballB);
+            a = toLocal(ballA->Ballstat);
+            b = toLocal(ballB->Ballstat);
         }
-        return l;
-    };
-    for (int step = 0; step < Steps; ++step) {
-        a = roll(a, memoA);
-        b = roll(b, memoB);
-        if (!d.goal[1]) {
-            const float dx = a.px - b.px, dy = a.py - b.py;
-            if (dx * dx + dy * dy <= pairBound) [[unlikely]] {
-                ballA->Ballstat = toStat(a);
-                ballB->Ballstat = toStat(b);
-                UpdateBallBallCollisionStat(ballA, ballB);
-                a = toLocal(ballA->Ballstat);
-                b = toLocal(ballB->Ballstat);
-            }
-        }
-        a = colliders(ballA, a);
+        a = colliders(ballA, a, 0, boxA);
         outA[step] = toStat(a);
-        b = colliders(ballB, b);
+        b = colliders(ballB, b, 1, boxB);
         outB[step] = toStat(b);
         if (!d.goal[d.tracked]) {
-            const Local& t = d.tracked == 0 ? a : b;
-            MarkIfInPocket(d, t.px, t.py, CellIndex(t.px, t.py));
+            // Its box was found with the pockets in it while it was unmarked.
+            const Pair t = d.tracked == 0 ? a.p : b.p;
+            if (!InBox(t, d.tracked == 0 ? boxA : boxB)) [[unlikely]] {
+                const float x = t.X(), y = t.Y();
+                MarkIfInPocket(d, x, y, CellIndex(x, y));
+            }
         }
+
+        // The second step, written into the records before it is known to be taken
+        // (the next pass overwrites it otherwise); the one past the last step goes
+        // to a scratch record.
+        const Pair pa = a.p + na.v2 * dtPair, pb = b.p + nb.v2 * dtPair;
+        BallStat scratch[2];
+        const bool last = step + 1 == Steps;
+        BallStat* const nextA = last ? &scratch[0] : &outA[step + 1];
+        BallStat* const nextB = last ? &scratch[1] : &outB[step + 1];
+        *nextA = BallStat{false, ToVector2(pa), ToVector2(na.v2)};
+        *nextB = BallStat{false, ToVector2(pb), ToVector2(nb.v2)};
+        const bool blocked = touched | last | std::isnan(na.v2.X()) | std::isnan(pa.X()) | std::isnan(nb.v2.X()) |
+                             std::isnan(pb.X()) | (!d.goal[1] && squaredDistance(pa, pb) <= pairBound);
+        if (blocked || !clearAt(pa, 0, boxA) || !clearAt(pb, 1, boxB)) [[unlikely]] {
+            ++step;
+            continue;
+        }
+        const Pair::Mask ok = na.ok & nb.ok;
+        a = Local{false, Pair::Select(ok, pa, a.p), Pair::Select(ok, na.v2, a.v)};
+        b = Local{false, Pair::Select(ok, pb, b.p), Pair::Select(ok, nb.v2, b.v)};
+        step += ok.Lane0() ? 2 : 1;
     }
     ballA->Ballstat = toStat(a);
     ballB->Ballstat = toStat(b);
@@ -786,6 +944,7 @@ void NumericalColliderSolver::PrepareCullGrid() {
     m_GridInvCell = 1.0f / cell;
     m_GridNx = nx;
     m_GridNy = ny;
+    FindCellEdges();
     std::fill(m_Cells.begin(), m_Cells.end(), 0);
     for (std::size_t k = 0; k < count; ++k) {
         const Box& b = boxes[k];
@@ -810,6 +969,31 @@ void NumericalColliderSolver::PrepareCullGrid() {
     m_GridValid = true;
     m_PocketGridValid = pocketsFit;
     m_ShotFitsGrid = true;
+}
+
+// The first float of each column and row as CellIndex computes them: the index rises
+// with the coordinate (a difference, a product by a positive factor, a truncation and a
+// clamp, each monotonic), so each cell is exactly the box from its first floats to its
+// neighbours'. Found by stepping from the nominal edge, a few floats at most.
+void NumericalColliderSolver::FindCellEdges() {
+    auto edges = [this](float start, float end, int n, float* out) {
+        auto index = [&](float v) {
+            return std::min(std::max(static_cast<int>((v - start) * m_GridInvCell), 0), n - 1);
+        };
+        const float inf = std::numeric_limits<float>::infinity();
+        out[0] = start;
+        out[n] = end;
+        for (int i = 1; i < n; ++i) {
+            float v = std::min(std::max(start + static_cast<float>(i) / m_GridInvCell, start), end);
+            while (v > start && index(std::nextafter(v, -inf)) >= i)
+                v = std::nextafter(v, -inf);
+            while (index(v) < i)
+                v = std::nextafter(v, inf);
+            out[i] = v;
+        }
+    };
+    edges(m_GridX0, m_GridX1, m_GridNx, m_ColumnStart.data());
+    edges(m_GridY0, m_GridY1, m_GridNy, m_RowStart.data());
 }
 
 std::uint64_t NumericalColliderSolver::CellMask(Vector2 P) const {

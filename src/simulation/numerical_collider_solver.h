@@ -36,10 +36,11 @@ class SnookerPhysicEngine;
 // rounded and monotonic. Lets a distance test skip its square root exactly.
 float LargestSquareWithRootAtMost(float R);
 
-// u.Normalized(), bit for bit, for every u, and without a square root or a division
-// when u.x² + u.y² comes out within two ulps of 1, as it does for u = −(v.Normalized())
-// (the step's second normalisation).
-engine::Vector2 NormalizeNearUnit(engine::Vector2 u);
+// The rolling step's next velocity, v + ((−(v.Normalized())).Normalized())·c, bit for bit,
+// as the shot loop works it out: with one square root and one division, on the SSE pair
+// on x86; the portable form is what every other build runs.
+engine::Vector2 NextRollingVelocity(engine::Vector2 v, float c);
+engine::Vector2 NextRollingVelocityPortable(engine::Vector2 v, float c);
 
 class NumericalColliderSolver : public engine::Cloneable<NumericalColliderSolver> {
 public:
@@ -129,18 +130,27 @@ private:
     // the decrement Decrement. Every entry is a true pair of the function it caches
     // (Reset fills them from the ball at rest), so a hit is always exact.
     struct DirectionMemo {
+        // Both as the bits of the two floats (x in the low half): integer stores, which the
+        // shot loop's float stores cannot alias.
         std::uint64_t velocityKey[2];
-        engine::Vector2 velocityNext[2];
+        std::uint64_t velocityNext[2];
         float decrement;
         DirectionMemo() { Reset(0.0f); }
         void Reset(float Decrement);
-        // The next velocity from v for decrement c, from the memo when v is one of its two.
-        engine::Vector2 Next(engine::Vector2 v, float c);
+        // The next velocity from v for decrement c, from the memo when v is one of its two
+        // (v a pair of floats of float_pair.h).
+        template <class Pair>
+        Pair Next(Pair v, float c);
+        // Records key -> next as the newest entry; the older one is dropped.
+        void Insert(std::uint64_t key, std::uint64_t next);
+        // Insert(key, next) and, when Two, Insert(next, after) as well.
+        void InsertOneOrTwo(std::uint64_t key, std::uint64_t next, std::uint64_t after, bool Two);
     };
     static void RollOneStep(BallStat& s, DirectionMemo& memo, float deceleration, float dt);
     static BallStat Rolled(BallStat s, DirectionMemo& memo, float deceleration, float dt);
     // Rebuilds the grid when the colliders' geometry or the largest active radius changed.
     void PrepareCullGrid();
+    void FindCellEdges();
     // The colliders that may touch a ball of radius at most m_GridRadius centred at P:
     // bit i for cushion i, bit 32 + j for jaw j.
     std::uint64_t CellMask(engine::Vector2 P) const;
@@ -208,6 +218,10 @@ private:
     static constexpr int kMaxPockets = 16;
     static constexpr int kMaxGeometry = 32 * 4 + 32 * 3 + 1 + 1 + kMaxPockets * 3;
     std::array<std::uint64_t, kMaxCells> m_Cells{};
+    // Where each column and row of cells begins, and the grid's end (FindCellEdges).
+    static constexpr int kMaxCellsAcross = kMaxCells / 3 + 1;
+    std::array<float, kMaxCellsAcross + 1> m_ColumnStart{};
+    std::array<float, kMaxCellsAcross + 1> m_RowStart{};
     // The same grid for the engine's pockets (at most kMaxPockets, of sane size), and
     // the largest square whose root is at most each pocket's radius.
     bool m_PocketGridValid = false;

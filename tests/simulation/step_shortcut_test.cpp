@@ -1,5 +1,5 @@
 // The exact shortcuts of the culled step against the plain arithmetic they replace:
-// NormalizeNearUnit against Vector2::Normalized, the step of a single ball with crafted
+// the next rolling velocity against the step's formula, the step of a single ball with crafted
 // velocities (along the axes, with tiny or subnormal components, at rest, not finite)
 // against the plain step, and RunShot declining the cases its loop cannot take.
 //
@@ -28,7 +28,8 @@ namespace {
 using engine::Vector2;
 using Veltrane::Snooker::Physic::Ball;
 using Veltrane::Snooker::Physic::BallStat;
-using Veltrane::Snooker::Physic::NormalizeNearUnit;
+using Veltrane::Snooker::Physic::NextRollingVelocity;
+using Veltrane::Snooker::Physic::NextRollingVelocityPortable;
 
 std::uint32_t Bits(float f) {
     return std::bit_cast<std::uint32_t>(f);
@@ -51,70 +52,84 @@ private:
     std::uint64_t m_State;
 };
 
-// The identity the shortcut stands on: x / (1 − 2⁻²⁴) = x + x·K, K = 2⁻²⁴(1 + 2⁻²³), for
-// zero and every |x| ≥ 2⁻¹⁰² (a sample of all bit patterns, and every float of the
-// binades where the product's rounding is tightest). An x·2⁻²⁴ or a plain next-float
-// would fail the powers of two or the subnormal products.
+// The identity the shortcut stands on: x / (1 − 2⁻²⁴) is the next float away from zero
+// (the bit pattern plus one) for every normal x, and x itself for zero and every
+// subnormal x (a sample of all bit patterns, and every float of the binades at both
+// ends of the normal range, around one and the subnormals, where the quotient's
+// rounding is tightest).
 TEST(StepShortcut, NextFloatAwayFromZeroIsTheDivisionByTheRoot) {
     const float m = 1.0f - 0x1p-24f;
-    const float K = 0x1.000002p-24f;
     auto check = [&](float x) {
-        if (std::isnan(x) || (x != 0.0f && std::fabs(x) < 0x1p-102f)) return;
-        ASSERT_EQ(Bits(x / m), Bits(x + x * K)) << std::hexfloat << x;
+        if (!std::isfinite(x)) return;
+        const bool normal = std::fabs(x) >= std::numeric_limits<float>::min();
+        const float away = normal ? std::bit_cast<float>(Bits(x) + 1u) : x;
+        ASSERT_EQ(Bits(x / m), Bits(away)) << std::hexfloat << x;
     };
     Rng rng(11);
     for (int i = 0; i < 2000000; ++i)
         check(rng.AnyFloat());
-    for (int e : {-102, -101, -1, 0}) {
+    for (int e : {-126, -125, -1, 0, 126}) {
         const std::uint32_t first = Bits(std::ldexp(1.0f, e));
         for (std::uint32_t b = first; b < first + (1u << 23); ++b) {
             check(std::bit_cast<float>(b));
             check(-std::bit_cast<float>(b));
         }
     }
-    check(std::numeric_limits<float>::infinity());
-    check(std::numeric_limits<float>::max());
+    for (std::uint32_t b = 0; b < (1u << 23); ++b) { // zero and the subnormals
+        check(std::bit_cast<float>(b));
+        check(-std::bit_cast<float>(b));
+    }
 }
 
-// Vectors whose squared length lands on each of the four sums the shortcut takes (and
-// just outside them), with components from zero through the 2⁻¹⁰² edge to one.
-TEST(StepShortcut, NormalizeNearUnitIsNormalizedForEveryKindOfVector) {
-    std::vector<Vector2> cases;
+// The shot loop's next velocity, in the form this build runs and in the portable one,
+// against the step's formula: velocities at every scale and direction, near the axes
+// with tiny and subnormal components, around the 0.00001 length edge, not finite, and
+// whole rolling chains from the strike to the swing about rest.
+TEST(StepShortcut, NextRollingVelocityIsTheStepsFormula) {
+    auto formula = [](Vector2 v, float c) { return v + (-(v.Normalized())).Normalized() * c; };
+    int compared = 0, shortcut = 0;
+    auto check = [&](Vector2 v, float c) {
+        const Vector2 want = formula(v, c);
+        ASSERT_TRUE(SameBits(NextRollingVelocity(v, c), want)) << std::hexfloat << v.x << ", " << v.y << " c " << c;
+        ASSERT_TRUE(SameBits(NextRollingVelocityPortable(v, c), want))
+            << std::hexfloat << v.x << ", " << v.y << " c " << c;
+        const Vector2 u = -(v.Normalized());
+        const float s1 = u.x * u.x + u.y * u.y;
+        if (v.Magnitude() > 1e-05f && s1 >= 0.99999988f && s1 <= 1.00000012f) ++shortcut;
+        ++compared;
+    };
     Rng rng(12);
-    // Unit directions as the step makes them: −(v.Normalized()) for varied v.
-    for (int i = 0; i < 400000; ++i) {
-        const float a = std::bit_cast<float>((rng.Next() & 0x007FFFFFu) | 0x3F800000u) - 1.0f; // [0, 1)
-        const float scale = std::ldexp(1.0f, static_cast<int>(rng.Next() % 60) - 30);
-        Vector2 v{(a - 0.5f) * scale,
-                  (std::bit_cast<float>((rng.Next() & 0x007FFFFFu) | 0x3F800000u) - 1.5f) * scale};
-        if (i % 5 == 0) v.x = 0.0f;
-        if (i % 7 == 0) v.y *= 1e-20f;
-        cases.push_back(-(v.Normalized()));
+    auto unitFloat = [&] { return std::bit_cast<float>((rng.Next() & 0x007FFFFFu) | 0x3F800000u) - 1.0f; };
+    for (const float c : {0.12f, 1.0f, 0.05f, 3e-7f}) {
+        for (int i = 0; i < 100000; ++i) {
+            const float scale = std::ldexp(1.0f, static_cast<int>(rng.Next() % 60) - 30);
+            Vector2 v{(unitFloat() - 0.5f) * scale, (unitFloat() - 0.5f) * scale};
+            if (i % 5 == 0) v.x = 0.0f;
+            if (i % 7 == 0) v.y *= 1e-20f;
+            check(v, c);
+        }
+        // Near the axes, the small component at every scale, subnormal ones included.
+        for (float small : {0.0f, -0.0f, 1e-45f, 1e-40f, 0x1p-126f, 0x1.fffffep-127f, 1e-20f, 1e-7f, 3e-4f})
+            for (float big : {250.0f, 1.0f, 0.3f, 1.1e-5f, 1e-5f})
+                for (const Vector2 v : {Vector2{big, small}, Vector2{-small, -big}, Vector2{small, big}})
+                    check(v, c);
+        const float inf = std::numeric_limits<float>::infinity();
+        for (const Vector2 v : {Vector2{inf, 0.0f}, Vector2{-inf, inf}, Vector2{std::nanf(""), 1.0f},
+                                Vector2{1.0f, std::nanf("")}, Vector2{3e38f, 3e38f}})
+            check(v, c);
     }
-    // Near one of the axes, with the small component at every scale, including
-    // subnormal ones and both sides of 2⁻¹⁰².
-    for (float small : {0.0f, -0.0f, 1e-45f, 1e-40f, 0x1p-126f, 0x1.fffffep-103f, 0x1p-102f, 0x1p-101f,
-                        1e-20f, 1e-7f, 3e-4f}) {
-        for (float big : {1.0f, 0.99999994f, 0.9999999f, 1.00000012f}) {
-            cases.push_back({big, small});
-            cases.push_back({-small, -big});
+    // Rolling chains as the game makes them, from strike speeds down to rest and past.
+    for (int chain = 0; chain < 300; ++chain) {
+        const float angle = unitFloat() * 6.2831853f;
+        Vector2 v{std::cos(angle) * 300.0f * unitFloat(), std::sin(angle) * 300.0f * unitFloat()};
+        if (chain % 10 == 0) v = {0.0f, v.y};
+        for (int step = 0; step < 2600; ++step) {
+            check(v, 0.12f);
+            v = formula(v, 0.12f);
         }
     }
-    // Off the window: long, short, zero, infinite and NaN vectors take the plain path.
-    cases.push_back({3.0f, 4.0f});
-    cases.push_back({0.3f, 0.4f});
-    cases.push_back({0.0f, 0.0f});
-    cases.push_back({std::numeric_limits<float>::infinity(), 0.0f});
-    cases.push_back({std::nanf(""), 1.0f}); // Normalized gives (0, 0): its length test fails
-    int shortcut = 0;
-    for (const Vector2 u : cases) {
-        const float s1 = u.x * u.x + u.y * u.y;
-        if (s1 >= 0.99999988f && s1 <= 1.00000012f) ++shortcut;
-        ASSERT_TRUE(SameBits(NormalizeNearUnit(u), u.Normalized())) << std::hexfloat << u.x << ", " << u.y;
-    }
-    // The sample must exercise the shortcut, not only the fallback (about 70 % of it
-    // does; the deliberately tiny components fall back).
-    EXPECT_GT(shortcut, 200000);
+    // The shortcut must carry most of it, not only the fallback.
+    EXPECT_GT(shortcut, compared / 2);
 }
 
 // One ball far from every collider, stepped 200 times plain and culled from crafted
