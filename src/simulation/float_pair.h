@@ -37,7 +37,13 @@ struct ScalarFloats {
                 r.l[i] = p.l[i] & q.l[i];
             return r;
         }
-        bool Lane0() const { return l[0] != 0; }
+        // Bit i set when lane i is.
+        int Bits() const {
+            int b = 0;
+            for (int i = 0; i < N; ++i)
+                b |= static_cast<int>(l[i] & 1u) << i;
+            return b;
+        }
     };
 
     static ScalarFloats Splat(float s) {
@@ -68,25 +74,23 @@ struct ScalarFloats {
         return m;
     }
     // The lanes whose magnitude is at least s.
-    static Mask AtLeast(ScalarFloats p, float s) {
+    static Mask MagnitudeAtLeast(ScalarFloats p, float s) {
         Mask m;
         for (int i = 0; i < N; ++i)
             m.l[i] = Lane(std::fabs(p.l[i]) >= s);
         return m;
     }
-    // All lanes set when the first vectors of p and q have the same bits, else none.
-    static Mask SameFirstVector(ScalarFloats p, ScalarFloats q) {
-        const bool same = std::bit_cast<std::uint32_t>(p.l[0]) == std::bit_cast<std::uint32_t>(q.l[0]) &&
-                          std::bit_cast<std::uint32_t>(p.l[1]) == std::bit_cast<std::uint32_t>(q.l[1]);
+    // The lanes above s, and those within [lo, hi] (never a NaN).
+    static Mask Above(ScalarFloats p, float s) {
         Mask m;
         for (int i = 0; i < N; ++i)
-            m.l[i] = Lane(same);
+            m.l[i] = Lane(p.l[i] > s);
         return m;
     }
-    static Mask AllLanes(bool set) {
+    static Mask Between(ScalarFloats p, float lo, float hi) {
         Mask m;
         for (int i = 0; i < N; ++i)
-            m.l[i] = Lane(set);
+            m.l[i] = Lane(p.l[i] >= lo && p.l[i] <= hi);
         return m;
     }
     // The lanes of Mask m from p, the others from q.
@@ -140,6 +144,11 @@ inline ScalarFloatPair Low(ScalarFloatQuad q) { return {{q.l[0], q.l[1]}}; }
 inline ScalarFloatPair High(ScalarFloatQuad q) { return {{q.l[2], q.l[3]}}; }
 // A box as a quad (x0, y0, x1, y1), and whether p lies in it: x0 <= x < x1 and
 // y0 <= y < y1 (false for a NaN).
+// Writes p and then v to two consecutive vectors from out on.
+inline void StoreTwo(engine::Vector2* out, ScalarFloatPair p, ScalarFloatPair v) {
+    out[0] = {p.l[0], p.l[1]};
+    out[1] = {v.l[0], v.l[1]};
+}
 inline ScalarFloatQuad BoxOf(ScalarFloatQuad*, float x0, float y0, float x1, float y1) { return {{x0, y0, x1, y1}}; }
 inline bool InBox(ScalarFloatPair p, ScalarFloatQuad box) {
     return p.l[0] >= box.l[0] && p.l[1] >= box.l[1] && p.l[0] < box.l[2] && p.l[1] < box.l[3];
@@ -155,7 +164,7 @@ struct SseFloats {
     struct Mask {
         __m128 m;
         friend Mask operator&(Mask p, Mask q) { return {_mm_and_ps(p.m, q.m)}; }
-        bool Lane0() const { return (_mm_movemask_ps(m) & 1) != 0; }
+        int Bits() const { return _mm_movemask_ps(m); }
     };
 
     static SseFloats Splat(float s) { return {_mm_set1_ps(s)}; }
@@ -170,15 +179,13 @@ struct SseFloats {
     SseFloats Swapped() const { return {_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))}; }
 
     static Mask Less(SseFloats p, SseFloats q) { return {_mm_cmplt_ps(p.v, q.v)}; }
-    static Mask AtLeast(SseFloats p, float s) {
+    static Mask MagnitudeAtLeast(SseFloats p, float s) {
         return {_mm_cmpge_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), p.v), _mm_set1_ps(s))};
     }
-    static Mask SameFirstVector(SseFloats p, SseFloats q) {
-        const __m128 e = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(p.v), _mm_castps_si128(q.v)));
-        const __m128 both = _mm_and_ps(e, _mm_shuffle_ps(e, e, _MM_SHUFFLE(2, 3, 0, 1)));
-        return {_mm_shuffle_ps(both, both, _MM_SHUFFLE(0, 0, 0, 0))};
+    static Mask Above(SseFloats p, float s) { return {_mm_cmpgt_ps(p.v, _mm_set1_ps(s))}; }
+    static Mask Between(SseFloats p, float lo, float hi) {
+        return {_mm_and_ps(_mm_cmpge_ps(p.v, _mm_set1_ps(lo)), _mm_cmple_ps(p.v, _mm_set1_ps(hi)))};
     }
-    static Mask AllLanes(bool set) { return {_mm_castsi128_ps(_mm_set1_epi32(-static_cast<int>(set)))}; }
     static SseFloats Select(Mask m, SseFloats p, SseFloats q) {
         return {_mm_or_ps(_mm_and_ps(m.m, p.v), _mm_andnot_ps(m.m, q.v))};
     }
@@ -209,6 +216,10 @@ inline SseFloats PairFromBits(SseFloats*, std::uint64_t bits) {
 inline SseFloats QuadOf(SseFloats lo, SseFloats hi) { return {_mm_movelh_ps(lo.v, hi.v)}; }
 inline SseFloats Low(SseFloats q) { return {_mm_movelh_ps(q.v, q.v)}; }
 inline SseFloats High(SseFloats q) { return {_mm_movehl_ps(q.v, q.v)}; }
+inline void StoreTwo(engine::Vector2* out, SseFloats p, SseFloats v) {
+    static_assert(sizeof(engine::Vector2) == 8, "Vector2 is two floats");
+    _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_movelh_ps(p.v, v.v));
+}
 inline SseFloats BoxOf(SseFloats*, float x0, float y0, float x1, float y1) { return {_mm_setr_ps(x0, y0, x1, y1)}; }
 // The pair is mirrored: lanes 0–1 are tested against the low corner, 2–3 against the high.
 inline bool InBox(SseFloats p, SseFloats box) {

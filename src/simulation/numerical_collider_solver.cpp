@@ -12,6 +12,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <typeinfo>
@@ -242,18 +243,18 @@ LARK_STEP_INLINE RolledLanes<L> RollLanes(L v, L c) {
     const L m = v / length;
     const L ms = m.Swapped();
     const L sum = m * m + ms * ms;
-    const L away = L::NextAwayFromZero(m, L::AtLeast(m, std::numeric_limits<float>::min()));
+    const L away = L::NextAwayFromZero(m, L::MagnitudeAtLeast(m, std::numeric_limits<float>::min()));
     const auto below = L::Less(sum, L::Splat(1.0f));
     const L awayStep = away * c, keepStep = m * c;
     // Both subtractions, then the selection: the latest input is the mask.
     return {L::Select(below, v - awayStep, v - keepStep), L::Select(below, awayStep, keepStep), length, sum};
 }
 
-// Whether the shortcut holds for the vector whose length and sum are in lane 0.
+// Where the shortcut holds: the lanes of the vectors whose length is above 0.00001 and
+// whose sum u·u is one of the four (consecutive floats, so a range).
 template <class L>
-LARK_STEP_INLINE bool ShortcutHolds(L length, L sum) {
-    constexpr std::uint32_t kSumBelowOne = 0x3F7FFFFEu; // 1 − 2⁻²³, the first of the four sums
-    return length.X() > 1e-05f && std::bit_cast<std::uint32_t>(sum.X()) - kSumBelowOne <= 3u;
+LARK_STEP_INLINE int ShortcutHoldsBits(const RolledLanes<L>& r) {
+    return (L::Above(r.length, 1e-05f) & L::Between(r.sum, 0.99999988f, 1.00000012f)).Bits();
 }
 
 // The step's formula itself, for what the shortcut does not take.
@@ -264,7 +265,7 @@ inline Vector2 PlainNextVelocity(Vector2 v, float c) {
 template <class Pair>
 LARK_STEP_INLINE Pair NextVelocityOf(Pair v, float c) {
     const RolledLanes<Pair> r = RollLanes(v, Pair::Splat(c));
-    if (ShortcutHolds(r.length, r.sum)) [[likely]]
+    if (ShortcutHoldsBits(r) & 1) [[likely]]
         return r.next;
     return PairOf<Pair>(PlainNextVelocity(ToVector2(v), c));
 }
@@ -316,16 +317,6 @@ LARK_STEP_INLINE void NumericalColliderSolver::DirectionMemo::Insert(std::uint64
     velocityNext[1] = velocityNext[0];
     velocityKey[0] = key;
     velocityNext[0] = next;
-}
-
-// Without a branch on Two, which is as likely as not.
-LARK_STEP_INLINE void NumericalColliderSolver::DirectionMemo::InsertOneOrTwo(std::uint64_t key, std::uint64_t next,
-                                                                             std::uint64_t after, bool Two) {
-    const std::uint64_t key0 = velocityKey[0], next0 = velocityNext[0];
-    velocityKey[1] = Two ? key : key0;
-    velocityNext[1] = Two ? next : next0;
-    velocityKey[0] = Two ? next : key;
-    velocityNext[0] = Two ? after : next;
 }
 
 LARK_STEP_INLINE void NumericalColliderSolver::RollOneStep(BallStat& s, DirectionMemo& memo,
@@ -467,16 +458,16 @@ inline bool NumericalColliderSolver::FarFromGrid(float x, float y) {
 // memory by the compiler, and the step's chain then runs through a store and a load.
 //
 // A rolling ball's next velocity is one long dependent chain (square root, division),
-// so each pass also works out, in the other half of the same registers, the velocity
-// after it, from a guess at the next one: v0 − t, t the decrement of the ball's last
-// step, which often repeats. When the guess is bit for bit the true next velocity v1,
-// what was worked out from it is the true velocity after v1, and the pass makes two
-// steps for one chain. The second step is taken only when both balls have their second
-// velocity, nothing in the first step touched anything, and the second step's
-// positions are clear of the other ball, of every collider and, while the object ball
-// is unmarked, of every pocket, by the first step's own grids and bounds; otherwise the
-// next pass makes it as its first step. Every value is computed by the same operations
-// as Rolled and the plain step; what is left out is only tests whose answer is known.
+// so each pass works out a run of up to kRun velocities ahead at the cost of about one
+// chain: from guesses at the coming velocities, s(k + 1) = s(k) − t with t the ball's
+// last decrement (the subtraction's rounding swallows most changes of the decrement,
+// so the guess is right about 19 times in 20), the velocity after each guess, all side
+// by side in the lanes of two quads. The velocity after v0 is true; each further one is
+// true while every guess before it was bit for bit the velocity worked out for that
+// step. A ball swinging about rest takes its run from the memo. The steps of the run
+// are then made one by one exactly as the plain step makes them, the velocity taken
+// from the run; a step in which anything touches a ball (a contact, a collider's cell,
+// a NaN) ends the run, and the next pass starts from the state it left.
 void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
     using Pair = FloatPair;
     using Quad = FloatQuad;
@@ -500,6 +491,12 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
         return Local{s.CollisionWithBall, PairOf<Pair>(s.Position), PairOf<Pair>(s.Velocity)};
     };
     auto toStat = [](const Local& l) { return BallStat{l.f, ToVector2(l.p), ToVector2(l.v)}; };
+    // A record written in place: the position and velocity follow each other.
+    static_assert(offsetof(BallStat, Velocity) == offsetof(BallStat, Position) + sizeof(Vector2));
+    auto store = [](BallStat& out, const Local& l) LARK_LAMBDA_INLINE {
+        out.CollisionWithBall = l.f;
+        StoreTwo(&out.Position, l.p, l.v);
+    };
     auto squaredDistance = [](Pair p, Pair q) LARK_LAMBDA_INLINE {
         const Pair D = p - q;
         const Pair D2 = D * D;
@@ -507,43 +504,74 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
     };
     const Pair dtPair = Pair::Splat(dt);
     const Quad cQuad = Quad::Splat(c);
-    const Pair zero = Pair::Splat(0.0f);
     Local a = toLocal(ballA->Ballstat), b = toLocal(ballB->Ballstat);
 
-    // A ball's velocities for one pass: v1 for its first step and, where ok is set, v2
-    // for the second. guess holds (0, 0, t): v0 − 0 is v0 bit for bit, signed zeros too.
-    struct Ahead {
-        Pair v1, v2;
-        Pair::Mask ok;
+    // The coming velocities of one ball: v[k + 1] is the step's next velocity from v[k].
+    constexpr int kRun = 4;
+    struct Run {
+        Pair v[kRun];
+        int n;
     };
-    Quad guessA = Quad::Splat(0.0f), guessB = Quad::Splat(0.0f);
-    auto ahead = [&](Pair v, DirectionMemo& memo, Quad& guess) LARK_LAMBDA_INLINE -> Ahead {
-        const std::uint64_t key = Bits(v);
+    Pair guessA = Pair::Splat(0.0f), guessB = Pair::Splat(0.0f);
+    auto run = [&](Pair v, DirectionMemo& memo, Pair& guess) LARK_LAMBDA_INLINE {
+        Run r;
+        std::uint64_t key = Bits(v);
         if (key == memo.velocityKey[0] || key == memo.velocityKey[1]) {
-            // Swinging about rest: both from the memo.
-            const std::uint64_t next = key == memo.velocityKey[0] ? memo.velocityNext[0] : memo.velocityNext[1];
-            const Pair v1 = PairFromBits<Pair>(next);
-            if (next == memo.velocityKey[0]) return {v1, PairFromBits<Pair>(memo.velocityNext[0]), Pair::AllLanes(true)};
-            if (next == memo.velocityKey[1]) return {v1, PairFromBits<Pair>(memo.velocityNext[1]), Pair::AllLanes(true)};
-            return {v1, v1, Pair::AllLanes(false)};
+            // Swinging about rest: as far as the memo goes.
+            r.n = 0;
+            while (r.n < kRun) {
+                std::uint64_t next;
+                if (key == memo.velocityKey[0])
+                    next = memo.velocityNext[0];
+                else if (key == memo.velocityKey[1])
+                    next = memo.velocityNext[1];
+                else
+                    break;
+                r.v[r.n++] = PairFromBits<Pair>(next);
+                key = next;
+            }
+            return r;
         }
-        const Quad both = QuadOf(v, v) - guess;
-        const RolledLanes<Quad> r = RollLanes(both, cQuad);
-        if (!ShortcutHolds(r.length, r.sum)) [[unlikely]] {
-            const Pair v1 = PairOf<Pair>(PlainNextVelocity(ToVector2(v), c));
-            memo.Insert(key, Bits(v1));
-            return {v1, v1, Pair::AllLanes(false)};
+        // v − 0 is v bit for bit, signed zeros too, so the first guess needs no t.
+        const Pair s1 = v - guess, s2 = s1 - guess, s3 = s2 - guess;
+        const RolledLanes<Quad> r1 = RollLanes(QuadOf(v, s1), cQuad);
+        const RolledLanes<Quad> r2 = RollLanes(QuadOf(s2, s3), cQuad);
+        const int holds = ShortcutHoldsBits(r1) | ShortcutHoldsBits(r2) << 4; // vectors at bits 0, 2, 4, 6
+        if (!(holds & 1)) [[unlikely]] {
+            r.v[0] = PairOf<Pair>(PlainNextVelocity(ToVector2(v), c));
+            r.n = 1;
+            memo.Insert(key, Bits(r.v[0]));
+            return r;
         }
-        const Pair v1 = Low(r.next), v2 = High(r.next);
-        Pair::Mask ok = Pair::SameFirstVector(v1, High(both));
-        if (!ShortcutHolds(High(r.length), High(r.sum))) [[unlikely]]
-            ok = Pair::AllLanes(false);
-        guess = QuadOf(zero, Pair::Select(ok, High(r.decrement), Low(r.decrement)));
+        r.v[0] = Low(r1.next);
+        r.v[1] = High(r1.next);
+        r.v[2] = Low(r2.next);
+        r.v[3] = High(r2.next);
+        r.n = 1;
+        Pair taken = Low(r1.decrement);
+        if (Bits(r.v[0]) == Bits(s1) && (holds & 4)) [[likely]] {
+            r.n = 2;
+            taken = High(r1.decrement);
+            if (Bits(r.v[1]) == Bits(s2) && (holds & 16)) [[likely]] {
+                r.n = 3;
+                taken = Low(r2.decrement);
+                if (Bits(r.v[2]) == Bits(s3) && (holds & 64)) [[likely]] {
+                    r.n = 4;
+                    taken = High(r2.decrement);
+                }
+            }
+        }
+        guess = taken;
         // Only a ball slower than a few decrements can come to swing about rest.
-        if (r.length.X() < 4.0f * c) [[unlikely]]
-            memo.InsertOneOrTwo(key, Bits(v1), Bits(v2), ok.Lane0());
-        return {v1, v2, ok};
+        if (r1.length.X() < 4.0f * c) [[unlikely]] {
+            for (int k = 0; k < r.n; ++k) {
+                memo.Insert(key, Bits(r.v[k]));
+                key = Bits(r.v[k]);
+            }
+        }
+        return r;
     };
+
     // Per ball, a box its grid cell — or the open ground off the grid — says is clear
     // of every collider, and while it is the unmarked object ball of every pocket too:
     // inside it the grids' answer is known to be "nothing". An empty box holds nothing.
@@ -572,20 +600,13 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
         return true;
     };
     Quad boxA = empty, boxB = empty;
-    auto pocketsFor = [&](std::size_t i) { return d.tracked == i && !d.goal[i]; };
-    auto clearAt = [&](Pair p, std::size_t i, Quad& box) LARK_LAMBDA_INLINE {
-        if (InBox(p, box)) [[likely]]
-            return true;
-        if (clearBox(p, pocketsFor(i), box)) return true;
-        box = empty;
-        return false;
-    };
 
     for (int step = 0; step < Steps;) {
-        const Ahead na = ahead(a.v, memoA, guessA);
-        const Ahead nb = ahead(b.v, memoB, guessB);
-        // Set when the first step is not simply the roll: its states are then not the
-        // ones the second step was worked out from.
+        const Run ra = run(a.v, memoA, guessA);
+        const Run rb = run(b.v, memoB, guessB);
+        const int n = std::min(ra.n, rb.n);
+        // Set when a step is not simply the roll: the rest of the run then no longer
+        // follows from the state it leaves.
         bool touched = false;
         auto roll = [&](Local l, Pair v1) LARK_LAMBDA_INLINE {
             const Pair p = l.p + v1 * dtPair;
@@ -598,8 +619,10 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
             return Local{false, p, v1};
         };
         auto colliders = [&](Ball* ball, Local l, std::size_t i, Quad& box) LARK_LAMBDA_INLINE {
-            if (clearAt(l.p, i, box)) [[likely]]
+            if (InBox(l.p, box)) [[likely]]
                 return l;
+            if (clearBox(l.p, d.tracked == i && !d.goal[i], box)) return l;
+            box = empty;
             const float x = l.p.X(), y = l.p.Y();
             const int cell = CellIndex(x, y);
             const std::uint64_t mask = cell >= 0 ? m_Cells[static_cast<std::size_t>(cell)]
@@ -610,49 +633,37 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
             CheckCollidersMasked(ball, mask);
             return toLocal(ball->Ballstat);
         };
-        a = roll(a, na.v1);
-        b = roll(b, nb.v1);
-        if (!d.goal[1] && squaredDistance(a.p, b.p) <= pairBound) [[unlikely]] {
-            touched = true;
-            ballA->Ballstat = toStat(a);
-            ballB->Ballstat = toStat(b);
-            UpdateBallBallCollisionStat(ballA, ballB);
-            a = toLocal(ballA->Ballstat);
-            b = toLocal(ballB->Ballstat);
-        }
-        a = colliders(ballA, a, 0, boxA);
-        outA[step] = toStat(a);
-        b = colliders(ballB, b, 1, boxB);
-        outB[step] = toStat(b);
-        if (!d.goal[d.tracked]) {
-            // Its box was found with the pockets in it while it was unmarked.
-            const Pair t = d.tracked == 0 ? a.p : b.p;
-            if (!InBox(t, d.tracked == 0 ? boxA : boxB)) [[unlikely]] {
-                const float x = t.X(), y = t.Y();
-                MarkIfInPocket(d, x, y, CellIndex(x, y));
+#if defined(__GNUC__)
+#pragma GCC unroll 4
+#endif
+        for (int k = 0; k < kRun; ++k) {
+            if (k == n || step == Steps) break;
+            a = roll(a, ra.v[k]);
+            b = roll(b, rb.v[k]);
+            if (!d.goal[1] && squaredDistance(a.p, b.p) <= pairBound) [[unlikely]] {
+                touched = true;
+                ballA->Ballstat = toStat(a);
+                ballB->Ballstat = toStat(b);
+                UpdateBallBallCollisionStat(ballA, ballB);
+                a = toLocal(ballA->Ballstat);
+                b = toLocal(ballB->Ballstat);
             }
-        }
-
-        // The second step, written into the records before it is known to be taken
-        // (the next pass overwrites it otherwise); the one past the last step goes
-        // to a scratch record.
-        const Pair pa = a.p + na.v2 * dtPair, pb = b.p + nb.v2 * dtPair;
-        BallStat scratch[2];
-        const bool last = step + 1 == Steps;
-        BallStat* const nextA = last ? &scratch[0] : &outA[step + 1];
-        BallStat* const nextB = last ? &scratch[1] : &outB[step + 1];
-        *nextA = BallStat{false, ToVector2(pa), ToVector2(na.v2)};
-        *nextB = BallStat{false, ToVector2(pb), ToVector2(nb.v2)};
-        const bool blocked = touched | last | std::isnan(na.v2.X()) | std::isnan(pa.X()) | std::isnan(nb.v2.X()) |
-                             std::isnan(pb.X()) | (!d.goal[1] && squaredDistance(pa, pb) <= pairBound);
-        if (blocked || !clearAt(pa, 0, boxA) || !clearAt(pb, 1, boxB)) [[unlikely]] {
+            a = colliders(ballA, a, 0, boxA);
+            store(outA[step], a);
+            b = colliders(ballB, b, 1, boxB);
+            store(outB[step], b);
+            if (!d.goal[d.tracked]) {
+                // Its box was found with the pockets in it while it was unmarked.
+                const Pair t = d.tracked == 0 ? a.p : b.p;
+                if (!InBox(t, d.tracked == 0 ? boxA : boxB)) [[unlikely]] {
+                    const float x = t.X(), y = t.Y();
+                    MarkIfInPocket(d, x, y, CellIndex(x, y));
+                }
+            }
             ++step;
-            continue;
+            if (touched) [[unlikely]]
+                break;
         }
-        const Pair::Mask ok = na.ok & nb.ok;
-        a = Local{false, Pair::Select(ok, pa, a.p), Pair::Select(ok, na.v2, a.v)};
-        b = Local{false, Pair::Select(ok, pb, b.p), Pair::Select(ok, nb.v2, b.v)};
-        step += ok.Lane0() ? 2 : 1;
     }
     ballA->Ballstat = toStat(a);
     ballB->Ballstat = toStat(b);

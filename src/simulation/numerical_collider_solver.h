@@ -143,8 +143,6 @@ private:
         Pair Next(Pair v, float c);
         // Records key -> next as the newest entry; the older one is dropped.
         void Insert(std::uint64_t key, std::uint64_t next);
-        // Insert(key, next) and, when Two, Insert(next, after) as well.
-        void InsertOneOrTwo(std::uint64_t key, std::uint64_t next, std::uint64_t after, bool Two);
     };
     static void RollOneStep(BallStat& s, DirectionMemo& memo, float deceleration, float dt);
     static BallStat Rolled(BallStat s, DirectionMemo& memo, float deceleration, float dt);
