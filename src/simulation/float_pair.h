@@ -153,6 +153,13 @@ inline ScalarFloatQuad BoxOf(ScalarFloatQuad*, float x0, float y0, float x1, flo
 inline bool InBox(ScalarFloatPair p, ScalarFloatQuad box) {
     return p.l[0] >= box.l[0] && p.l[1] >= box.l[1] && p.l[0] < box.l[2] && p.l[1] < box.l[3];
 }
+// Whether lo <= p < hi in every lane (false for a NaN).
+inline bool AllWithin(ScalarFloatQuad p, ScalarFloatQuad lo, ScalarFloatQuad hi) {
+    bool in = true;
+    for (int i = 0; i < 4; ++i)
+        in = in && p.l[i] >= lo.l[i] && p.l[i] < hi.l[i];
+    return in;
+}
 
 #if LARK_HAVE_SSE_LANES
 // The SSE form, one register for a pair or a quad. A pair sits in lanes 0 and 1 and is
@@ -226,6 +233,9 @@ inline bool InBox(SseFloats p, SseFloats box) {
     const int low = _mm_movemask_ps(_mm_cmpge_ps(p.v, box.v)) & 3;
     const int high = _mm_movemask_ps(_mm_cmplt_ps(p.v, box.v)) & 12;
     return (low | high) == 15;
+}
+inline bool AllWithin(SseFloats p, SseFloats lo, SseFloats hi) {
+    return _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(p.v, lo.v), _mm_cmplt_ps(p.v, hi.v))) == 15;
 }
 
 using FloatPair = SseFloats;

@@ -257,6 +257,13 @@ LARK_STEP_INLINE int ShortcutHoldsBits(const RolledLanes<L>& r) {
     return (L::Above(r.length, 1e-05f) & L::Between(r.sum, 0.99999988f, 1.00000012f)).Bits();
 }
 
+// Whether both floats of a pair's bits are finite (exponent not all ones).
+inline bool FiniteBits(std::uint64_t bits) {
+    constexpr std::uint64_t kExponents = 0x7F8000007F800000ull;
+    const std::uint64_t e = bits & kExponents;
+    return (e & 0x7F800000ull) != 0x7F800000ull && (e >> 32) != 0x7F800000ull;
+}
+
 // The step's formula itself, for what the shortcut does not take.
 inline Vector2 PlainNextVelocity(Vector2 v, float c) {
     return v + (-(v.Normalized())).Normalized() * c;
@@ -516,19 +523,37 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
     auto run = [&](Pair v, DirectionMemo& memo, Pair& guess) LARK_LAMBDA_INLINE {
         Run r;
         std::uint64_t key = Bits(v);
-        if (key == memo.velocityKey[0] || key == memo.velocityKey[1]) {
-            // Swinging about rest: as far as the memo goes.
-            r.n = 0;
-            while (r.n < kRun) {
-                std::uint64_t next;
-                if (key == memo.velocityKey[0])
-                    next = memo.velocityNext[0];
-                else if (key == memo.velocityKey[1])
-                    next = memo.velocityNext[1];
-                else
-                    break;
-                r.v[r.n++] = PairFromBits<Pair>(next);
-                key = next;
+        // Swinging about rest: as far as the memo goes. After the first, only finite
+        // velocities: the steps past the first skip the NaN test, which a finite
+        // velocity cannot make fail (see roll). Every index is a constant, so that the
+        // run can stay in registers.
+        auto memoNext = [&memo](std::uint64_t k, std::uint64_t& next) LARK_LAMBDA_INLINE {
+            if (k == memo.velocityKey[0]) {
+                next = memo.velocityNext[0];
+                return true;
+            }
+            if (k == memo.velocityKey[1]) {
+                next = memo.velocityNext[1];
+                return true;
+            }
+            return false;
+        };
+        std::uint64_t b0;
+        if (memoNext(key, b0)) {
+            r.v[0] = PairFromBits<Pair>(b0);
+            r.n = 1;
+            std::uint64_t b1, b2, b3;
+            if (memoNext(b0, b1) && FiniteBits(b1)) {
+                r.v[1] = PairFromBits<Pair>(b1);
+                r.n = 2;
+                if (memoNext(b1, b2) && FiniteBits(b2)) {
+                    r.v[2] = PairFromBits<Pair>(b2);
+                    r.n = 3;
+                    if (memoNext(b2, b3) && FiniteBits(b3)) {
+                        r.v[3] = PairFromBits<Pair>(b3);
+                        r.n = 4;
+                    }
+                }
             }
             return r;
         }
@@ -600,6 +625,13 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
         return true;
     };
     Quad boxA = empty, boxB = empty;
+    // Both boxes side by side, corner by corner, for one test of both balls.
+    Quad bothLow = empty, bothHigh = empty;
+    auto joinBoxes = [&] {
+        bothLow = QuadOf(Low(boxA), Low(boxB));
+        bothHigh = QuadOf(High(boxA), High(boxB));
+    };
+    joinBoxes();
 
     for (int step = 0; step < Steps;) {
         const Run ra = run(a.v, memoA, guessA);
@@ -608,9 +640,11 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
         // Set when a step is not simply the roll: the rest of the run then no longer
         // follows from the state it leaves.
         bool touched = false;
-        auto roll = [&](Local l, Pair v1) LARK_LAMBDA_INLINE {
+        // A NaN x can only appear in the first step of a run: the run's later velocities
+        // are finite, so a position's x that is not NaN stays so.
+        auto roll = [&](Local l, Pair v1, bool first) LARK_LAMBDA_INLINE {
             const Pair p = l.p + v1 * dtPair;
-            if (std::isnan(v1.X()) || std::isnan(p.X())) [[unlikely]] {
+            if (first && (std::isnan(v1.X()) || std::isnan(p.X()))) [[unlikely]] {
                 // The rare case, with its log lines: the plain step from the same state.
                 touched = true;
                 const BallStat s = toStat(l);
@@ -633,13 +667,14 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
             CheckCollidersMasked(ball, mask);
             return toLocal(ball->Ballstat);
         };
+        const int length = std::min(n, Steps - step);
 #if defined(__GNUC__)
 #pragma GCC unroll 4
 #endif
         for (int k = 0; k < kRun; ++k) {
-            if (k == n || step == Steps) break;
-            a = roll(a, ra.v[k]);
-            b = roll(b, rb.v[k]);
+            if (k == length) break;
+            a = roll(a, ra.v[k], k == 0);
+            b = roll(b, rb.v[k], k == 0);
             if (!d.goal[1] && squaredDistance(a.p, b.p) <= pairBound) [[unlikely]] {
                 touched = true;
                 ballA->Ballstat = toStat(a);
@@ -648,17 +683,24 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
                 a = toLocal(ballA->Ballstat);
                 b = toLocal(ballB->Ballstat);
             }
-            a = colliders(ballA, a, 0, boxA);
-            store(outA[step], a);
-            b = colliders(ballB, b, 1, boxB);
-            store(outB[step], b);
-            if (!d.goal[d.tracked]) {
-                // Its box was found with the pockets in it while it was unmarked.
-                const Pair t = d.tracked == 0 ? a.p : b.p;
-                if (!InBox(t, d.tracked == 0 ? boxA : boxB)) [[unlikely]] {
-                    const float x = t.X(), y = t.Y();
-                    MarkIfInPocket(d, x, y, CellIndex(x, y));
+            if (AllWithin(QuadOf(a.p, b.p), bothLow, bothHigh)) [[likely]] {
+                // Nothing to touch, and no pocket to test: the object ball's box was
+                // found with the pockets in it while it was unmarked.
+                store(outA[step], a);
+                store(outB[step], b);
+            } else {
+                a = colliders(ballA, a, 0, boxA);
+                store(outA[step], a);
+                b = colliders(ballB, b, 1, boxB);
+                store(outB[step], b);
+                if (!d.goal[d.tracked]) {
+                    const Pair t = d.tracked == 0 ? a.p : b.p;
+                    if (!InBox(t, d.tracked == 0 ? boxA : boxB)) {
+                        const float x = t.X(), y = t.Y();
+                        MarkIfInPocket(d, x, y, CellIndex(x, y));
+                    }
                 }
+                joinBoxes();
             }
             ++step;
             if (touched) [[unlikely]]
