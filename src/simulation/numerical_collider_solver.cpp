@@ -446,7 +446,7 @@ inline void NumericalColliderSolver::MarkIfInPocket(ShotLoopData& d, float x, fl
     if (d.goal[d.tracked]) d.trackedBall->SimulationGoal = true;
 }
 
-inline int NumericalColliderSolver::CellIndex(float x, float y) const {
+int NumericalColliderSolver::CellIndex(float x, float y) const {
     if (!(x >= m_GridX0 && x < m_GridX1 && y >= m_GridY0 && y < m_GridY1)) return -1;
     int i = static_cast<int>((x - m_GridX0) * m_GridInvCell);
     int j = static_cast<int>((y - m_GridY0) * m_GridInvCell);
@@ -1027,7 +1027,9 @@ void NumericalColliderSolver::PrepareCullGrid() {
 // The first float of each column and row as CellIndex computes them: the index rises
 // with the coordinate (a difference, a product by a positive factor, a truncation and a
 // clamp, each monotonic), so each cell is exactly the box from its first floats to its
-// neighbours'. Found by stepping from the nominal edge, a few floats at most.
+// neighbours'. Found by stepping from the nominal edge, a few floats at most. The last
+// columns and rows can lie past the grid's end (its spare cells): they start, and end,
+// at the end.
 void NumericalColliderSolver::FindCellEdges() {
     auto edges = [this](float start, float end, int n, float* out) {
         auto index = [&](float v) {
@@ -1040,9 +1042,10 @@ void NumericalColliderSolver::FindCellEdges() {
             float v = std::min(std::max(start + static_cast<float>(i) / m_GridInvCell, start), end);
             while (v > start && index(std::nextafter(v, -inf)) >= i)
                 v = std::nextafter(v, -inf);
-            while (index(v) < i)
+            while (v < end && index(v) < i)
                 v = std::nextafter(v, inf);
-            out[i] = v;
+            out[i] = v; // the end for a column the grid's extent never reaches
+
         }
     };
     edges(m_GridX0, m_GridX1, m_GridNx, m_ColumnStart.data());

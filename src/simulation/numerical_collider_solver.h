@@ -270,6 +270,15 @@ struct NumericalColliderSolverTestAccess {
     static void RightBoundary(bool b, float tester, float& min, float& max) {
         NumericalColliderSolver::RightBoundary(b, tester, min, max);
     }
+    // The cull grid as the last shot or step prepared it: its cells across and down, the
+    // cell of a point, and where each column and row begins (index n: the grid's end).
+    static int Columns(const NumericalColliderSolver& s) { return s.m_GridNx; }
+    static int Rows(const NumericalColliderSolver& s) { return s.m_GridNy; }
+    static int CellIndex(const NumericalColliderSolver& s, float x, float y) { return s.CellIndex(x, y); }
+    static float ColumnStart(const NumericalColliderSolver& s, int i) {
+        return s.m_ColumnStart[static_cast<std::size_t>(i)];
+    }
+    static float RowStart(const NumericalColliderSolver& s, int j) { return s.m_RowStart[static_cast<std::size_t>(j)]; }
 };
 
 } // namespace Veltrane::Snooker::Physic

@@ -91,7 +91,9 @@ struct Table {
 
 // Moves every cushion end and jaw by up to `by`, and changes the jaw, pocket and ball
 // sizes: the culls must hold for any table data, not only for the tuned one.
-void Jitter(Table& table, Rng& rng, float by) {
+// Moves every collider by up to `by` and resizes jaws, pockets and balls; pockets can
+// also be moved by up to pocketShift, out into the open bed away from every collider.
+void Jitter(Table& table, Rng& rng, float by, float pocketShift = 0.0f) {
     for (Cushion* c : table.t.table.cushions) {
         c->StartCushion = c->StartCushion + Vector2{rng.Range(-by, by), rng.Range(-by, by)};
         c->EndCushion = c->EndCushion + Vector2{rng.Range(-by, by), rng.Range(-by, by)};
@@ -100,8 +102,10 @@ void Jitter(Table& table, Rng& rng, float by) {
         j->ThisCircleCenter = j->ThisCircleCenter + Vector2{rng.Range(-by, by), rng.Range(-by, by)};
         j->ThisRadius = rng.Range(0.3f, 3.0f);
     }
-    for (Pocket* p : table.t.table.pockets)
+    for (Pocket* p : table.t.table.pockets) {
         p->Radius = rng.Range(2.0f, 7.0f);
+        p->CircleCenter = p->CircleCenter + Vector2{rng.Range(-pocketShift, pocketShift), rng.Range(-pocketShift, pocketShift)};
+    }
     const float r = rng.Range(1.5f, 4.0f);
     for (Ball* b : table.Balls())
         b->m_Radius = r;
@@ -172,12 +176,65 @@ TEST(CullingSquareBound, AgreesWithTheRootTestAroundEveryRadiusUsed) {
     EXPECT_FALSE(0.0f <= LargestSquareWithRootAtMost(std::nanf("")));
 }
 
+// ---- The grid's cell boxes --------------------------------------------------------------
+
+// The shot loop takes a point inside a cell's box as lying in that cell without asking
+// CellIndex. Each column's and row's first float must be exactly where CellIndex starts
+// answering it, and the float before it still in the one before; the ends are the
+// grid's own. A box one float too wide would put a point next to a collider's cell in a
+// clear one.
+TEST(CullingGrid, EachCellBoxStartsExactlyWhereCellIndexStartsTheCell) {
+    Rng rng(5);
+    for (int variant = 0; variant < 6; ++variant) {
+        SCOPED_TRACE("variant " + std::to_string(variant));
+        Table table;
+        if (variant > 0) Jitter(table, rng, 1.5f * static_cast<float>(variant));
+        auto& t = table.t;
+        t.solver->BeginShot(table.Balls());
+        const auto& s = *t.solver;
+        const int nx = Access::Columns(s), ny = Access::Rows(s);
+        ASSERT_GT(nx, 3);
+        ASSERT_GT(ny, 3);
+        const float below = -std::numeric_limits<float>::infinity();
+        const float x0 = Access::ColumnStart(s, 0), x1 = Access::ColumnStart(s, nx);
+        const float y0 = Access::RowStart(s, 0), y1 = Access::RowStart(s, ny);
+        const float yMid = Access::RowStart(s, ny / 2), xMid = Access::ColumnStart(s, nx / 2);
+        EXPECT_LT(Access::CellIndex(s, std::nextafter(x0, below), yMid), 0);
+        EXPECT_LT(Access::CellIndex(s, x1, yMid), 0);
+        EXPECT_LT(Access::CellIndex(s, xMid, std::nextafter(y0, below)), 0);
+        EXPECT_LT(Access::CellIndex(s, xMid, y1), 0);
+        // Spare columns past the grid's end hold nothing: they start and end at the end.
+        int reached = 0;
+        for (int i = 0; i < nx; ++i) {
+            const float start = Access::ColumnStart(s, i), next = Access::ColumnStart(s, i + 1);
+            ASSERT_LE(start, next) << "column " << i;
+            if (start == x1) continue;
+            ++reached;
+            ASSERT_EQ(Access::CellIndex(s, start, yMid) % nx, i) << "column " << i;
+            ASSERT_EQ(Access::CellIndex(s, std::nextafter(next, below), yMid) % nx, i) << "column " << i;
+        }
+        EXPECT_GE(reached, nx - 3);
+        reached = 0;
+        for (int j = 0; j < ny; ++j) {
+            const float start = Access::RowStart(s, j), next = Access::RowStart(s, j + 1);
+            ASSERT_LE(start, next) << "row " << j;
+            if (start == y1) continue;
+            ++reached;
+            ASSERT_EQ(Access::CellIndex(s, xMid, start) / nx, j) << "row " << j;
+            ASSERT_EQ(Access::CellIndex(s, xMid, std::nextafter(next, below)) / nx, j) << "row " << j;
+        }
+        EXPECT_GE(reached, ny - 3);
+    }
+}
+
 // ---- Whole shots ----------------------------------------------------------------------
 
-// A shot struck through the engine: random cue and object balls (one to seven), aim and
-// strike speed; plain, then culled; every active ball's path, the pocket mark and the
-// log must match.
-void CompareShots(Table& table, Rng& rng, int shots, const char* what) {
+// A shot struck through the engine: random cue and object balls (one to maxObjectBalls),
+// aim and strike speed (with extremes, when asked, from the non-finite to the barely
+// moving); plain, then culled; every active ball's path, the pocket mark and the log
+// must match.
+void CompareShots(Table& table, Rng& rng, int shots, const char* what, int maxObjectBalls = 7,
+                  bool extremeSpeeds = false) {
     auto& t = table.t;
     const std::vector<Ball*> balls = table.Balls();
     std::vector<std::vector<BallStat>> plain(balls.size());
@@ -185,7 +242,7 @@ void CompareShots(Table& table, Rng& rng, int shots, const char* what) {
     std::vector<bool> plainGoal(balls.size());
     for (int shot = 0; shot < shots; ++shot) {
         SCOPED_TRACE(std::string(what) + ", shot " + std::to_string(shot));
-        const int objectBalls = 1 + rng.Int(7);
+        const int objectBalls = 1 + rng.Int(maxObjectBalls);
         for (std::size_t i = 1; i < balls.size(); ++i)
             balls[i]->gameObject().SetActive(false);
         scenes::PlaceBall(balls[0], HardPosition(table, rng));
@@ -196,6 +253,11 @@ void CompareShots(Table& table, Rng& rng, int shots, const char* what) {
             if (balls[i]->gameObject().activeInHierarchy()) objectBall = balls[i];
         t.aim->CurrentAimAngleWorld = rng.Range(-180.0f, 360.0f);
         t.engine->InitialWhiteBallSpeed = HardSpeed(rng);
+        if (extremeSpeeds && rng.Int(8) == 0) {
+            const float extremes[] = {std::numeric_limits<float>::infinity(), std::nanf(""), 1e30f, 1e-6f,
+                                      2e-5f, 0.06f, 0.12f, 5000.0f};
+            t.engine->InitialWhiteBallSpeed = extremes[rng.Int(8)];
+        }
 
         engine::LogCapture plainLog;
         t.solver->m_Culling = false;
@@ -227,6 +289,17 @@ TEST(CullingShots, RandomShotsOnTheTableRecordThePlainPaths) {
     Table table;
     Rng rng(1);
     CompareShots(table, rng, 1500, "table");
+}
+
+// The game's own case, a cue ball and one object ball, runs a loop of its own that
+// works several steps ahead (see ShotLoopTwo): many more of those.
+TEST(CullingShots, TwoBallShotsRecordThePlainPaths) {
+    Rng rng(4);
+    for (int variant = 0; variant < 3; ++variant) {
+        Table table;
+        if (variant > 0) Jitter(table, rng, 3.0f * static_cast<float>(variant), variant == 2 ? 60.0f : 0.0f);
+        CompareShots(table, rng, 600, ("two balls, table " + std::to_string(variant)).c_str(), 1, true);
+    }
 }
 
 TEST(CullingShots, RandomShotsOnJitteredTablesRecordThePlainPaths) {
