@@ -87,6 +87,13 @@ struct ScalarFloats {
             m.l[i] = Lane(p.l[i] > s);
         return m;
     }
+    // The lanes where p and q have the same bits.
+    static Mask SameBits(ScalarFloats p, ScalarFloats q) {
+        Mask m;
+        for (int i = 0; i < N; ++i)
+            m.l[i] = Lane(std::bit_cast<std::uint32_t>(p.l[i]) == std::bit_cast<std::uint32_t>(q.l[i]));
+        return m;
+    }
     static Mask Between(ScalarFloats p, float lo, float hi) {
         Mask m;
         for (int i = 0; i < N; ++i)
@@ -190,6 +197,9 @@ struct SseFloats {
         return {_mm_cmpge_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), p.v), _mm_set1_ps(s))};
     }
     static Mask Above(SseFloats p, float s) { return {_mm_cmpgt_ps(p.v, _mm_set1_ps(s))}; }
+    static Mask SameBits(SseFloats p, SseFloats q) {
+        return {_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(p.v), _mm_castps_si128(q.v)))};
+    }
     static Mask Between(SseFloats p, float lo, float hi) {
         return {_mm_and_ps(_mm_cmpge_ps(p.v, _mm_set1_ps(lo)), _mm_cmple_ps(p.v, _mm_set1_ps(hi)))};
     }

@@ -411,6 +411,8 @@ bool NumericalColliderSolver::RunShot(const std::vector<Ball*>& Balls, Ball* Tra
         d.goal[i] = d.ball[i]->SimulationGoal;
         std::vector<BallStat>& path = d.ball[i]->SimulationPath;
         const std::size_t first = path.size();
+        // Value-initialised, so every new record starts with CollisionWithBall false;
+        // the two-ball loop writes only the vectors of a record whose flag stays so.
         path.resize(first + static_cast<std::size_t>(Steps));
         d.out[i] = path.data() + first;
         for (std::size_t k = i + 1; k < count; ++k) {
@@ -476,8 +478,14 @@ inline bool NumericalColliderSolver::FarFromGrid(float x, float y) {
 // from the run; a step in which anything touches a ball (a contact, a collider's cell,
 // a NaN) ends the run, and the next pass starts from the state it left.
 void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
-    using Pair = FloatPair;
-    using Quad = FloatQuad;
+    if (m_PortableLanes)
+        ShotLoopTwoWith<ScalarFloatPair, ScalarFloatQuad>(d, Steps);
+    else
+        ShotLoopTwoWith<FloatPair, FloatQuad>(d, Steps);
+}
+
+template <class Pair, class Quad>
+void NumericalColliderSolver::ShotLoopTwoWith(ShotLoopData& d, int Steps) {
     const float dt = SimulationDeltaTime();
     const float deceleration = Accelaration();
     const float c = deceleration * dt;
@@ -539,6 +547,19 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
             return false;
         };
         std::uint64_t b0;
+        // The usual case: the memo holds one swing, k0 -> k1 -> k0.
+        if (memo.velocityNext[0] == memo.velocityKey[1] && memo.velocityNext[1] == memo.velocityKey[0] &&
+            (key == memo.velocityKey[0] || key == memo.velocityKey[1]) && FiniteBits(memo.velocityKey[0]) &&
+            FiniteBits(memo.velocityKey[1])) {
+            const Pair here = v, there = PairFromBits<Pair>(key == memo.velocityKey[0] ? memo.velocityNext[0]
+                                                                                      : memo.velocityNext[1]);
+            r.v[0] = there;
+            r.v[1] = here;
+            r.v[2] = there;
+            r.v[3] = here;
+            r.n = 4;
+            return r;
+        }
         if (memoNext(key, b0)) {
             r.v[0] = PairFromBits<Pair>(b0);
             r.n = 1;
@@ -572,15 +593,18 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
         r.v[1] = High(r1.next);
         r.v[2] = Low(r2.next);
         r.v[3] = High(r2.next);
+        // Each worked-out velocity against the guess the next one was worked out from:
+        // lanes 0–1 v1 = s1, 2–3 v2 = s2, 4–5 v3 = s3.
+        const int same = Quad::SameBits(r1.next, QuadOf(s1, s2)).Bits() | Quad::SameBits(r2.next, QuadOf(s3, s3)).Bits() << 4;
         r.n = 1;
         Pair taken = Low(r1.decrement);
-        if (Bits(r.v[0]) == Bits(s1) && (holds & 4)) [[likely]] {
+        if ((same & 3) == 3 && (holds & 4)) [[likely]] {
             r.n = 2;
             taken = High(r1.decrement);
-            if (Bits(r.v[1]) == Bits(s2) && (holds & 16)) [[likely]] {
+            if ((same & 12) == 12 && (holds & 16)) [[likely]] {
                 r.n = 3;
                 taken = Low(r2.decrement);
-                if (Bits(r.v[2]) == Bits(s3) && (holds & 64)) [[likely]] {
+                if ((same & 48) == 48 && (holds & 64)) [[likely]] {
                     r.n = 4;
                     taken = High(r2.decrement);
                 }
@@ -633,6 +657,9 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
     };
     joinBoxes();
 
+    // The positions side by side, (A.x, A.y, B.x, B.y): one roll and one box test for both.
+    Quad P = QuadOf(a.p, b.p);
+    const Quad dtQuad = Quad::Splat(dt);
     for (int step = 0; step < Steps;) {
         const Run ra = run(a.v, memoA, guessA);
         const Run rb = run(b.v, memoB, guessB);
@@ -640,11 +667,9 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
         // Set when a step is not simply the roll: the rest of the run then no longer
         // follows from the state it leaves.
         bool touched = false;
-        // A NaN x can only appear in the first step of a run: the run's later velocities
-        // are finite, so a position's x that is not NaN stays so.
-        auto roll = [&](Local l, Pair v1, bool first) LARK_LAMBDA_INLINE {
+        auto roll = [&](Local l, Pair v1) LARK_LAMBDA_INLINE {
             const Pair p = l.p + v1 * dtPair;
-            if (first && (std::isnan(v1.X()) || std::isnan(p.X()))) [[unlikely]] {
+            if (std::isnan(v1.X()) || std::isnan(p.X())) [[unlikely]] {
                 // The rare case, with its log lines: the plain step from the same state.
                 touched = true;
                 const BallStat s = toStat(l);
@@ -667,14 +692,10 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
             CheckCollidersMasked(ball, mask);
             return toLocal(ball->Ballstat);
         };
-        const int length = std::min(n, Steps - step);
-#if defined(__GNUC__)
-#pragma GCC unroll 4
-#endif
-        for (int k = 0; k < kRun; ++k) {
-            if (k == length) break;
-            a = roll(a, ra.v[k], k == 0);
-            b = roll(b, rb.v[k], k == 0);
+        // One step as the plain step makes it, ball by ball, from a and b.
+        auto fullStep = [&](int at, Pair va, Pair vb) {
+            a = roll(a, va);
+            b = roll(b, vb);
             if (!d.goal[1] && squaredDistance(a.p, b.p) <= pairBound) [[unlikely]] {
                 touched = true;
                 ballA->Ballstat = toStat(a);
@@ -683,30 +704,58 @@ void NumericalColliderSolver::ShotLoopTwo(ShotLoopData& d, int Steps) {
                 a = toLocal(ballA->Ballstat);
                 b = toLocal(ballB->Ballstat);
             }
-            if (AllWithin(QuadOf(a.p, b.p), bothLow, bothHigh)) [[likely]] {
+            a = colliders(ballA, a, 0, boxA);
+            store(outA[at], a);
+            b = colliders(ballB, b, 1, boxB);
+            store(outB[at], b);
+            if (!d.goal[d.tracked]) {
+                const Pair t = d.tracked == 0 ? a.p : b.p;
+                if (!InBox(t, d.tracked == 0 ? boxA : boxB)) {
+                    const float x = t.X(), y = t.Y();
+                    MarkIfInPocket(d, x, y, CellIndex(x, y));
+                }
+            }
+            joinBoxes();
+        };
+        const int length = std::min(n, Steps - step);
+#if defined(__GNUC__)
+#pragma GCC unroll 4
+#endif
+        for (int k = 0; k < kRun; ++k) {
+            if (k == length) break;
+            const Pair va = ra.v[k], vb = rb.v[k];
+            const Quad V = QuadOf(va, vb);
+            const Quad moved = P + V * dtQuad; // both rolls, the roll's own operations
+            // A NaN x can only appear in the first step of a run: the run's later
+            // velocities are finite, so a position's x that is not NaN stays so.
+            const bool nan = k == 0 && (std::isnan(va.X()) || std::isnan(moved.X()) || std::isnan(vb.X()) ||
+                                        std::isnan(High(moved).X()));
+            const bool near = !d.goal[1] && squaredDistance(Low(moved), High(moved)) <= pairBound;
+            if (nan || near || !AllWithin(moved, bothLow, bothHigh)) [[unlikely]] {
+                // Something to touch, a pocket to test or a NaN: the step ball by ball.
+                a.p = Low(P);
+                b.p = High(P);
+                fullStep(step, va, vb);
+                P = QuadOf(a.p, b.p);
+            } else {
                 // Nothing to touch, and no pocket to test: the object ball's box was
                 // found with the pockets in it while it was unmarked.
-                store(outA[step], a);
-                store(outB[step], b);
-            } else {
-                a = colliders(ballA, a, 0, boxA);
-                store(outA[step], a);
-                b = colliders(ballB, b, 1, boxB);
-                store(outB[step], b);
-                if (!d.goal[d.tracked]) {
-                    const Pair t = d.tracked == 0 ? a.p : b.p;
-                    if (!InBox(t, d.tracked == 0 ? boxA : boxB)) {
-                        const float x = t.X(), y = t.Y();
-                        MarkIfInPocket(d, x, y, CellIndex(x, y));
-                    }
-                }
-                joinBoxes();
+                // The records' flags are already false: RunShot sizes the paths with
+                // value-initialised records, and each record is written once.
+                StoreTwo(&outA[step].Position, Low(moved), va);
+                StoreTwo(&outB[step].Position, High(moved), vb);
+                P = moved;
+                a.f = b.f = false;
+                a.v = va;
+                b.v = vb;
             }
             ++step;
             if (touched) [[unlikely]]
                 break;
         }
     }
+    a.p = Low(P);
+    b.p = High(P);
     ballA->Ballstat = toStat(a);
     ballB->Ballstat = toStat(b);
 }

@@ -110,6 +110,11 @@ private:
     // RunShot's loop, for two balls and for any number.
     struct ShotLoopData;
     void ShotLoopTwo(ShotLoopData& d, int Steps);
+    // The two-ball loop on the lanes of float_pair.h: SSE on x86, or the portable
+    // floats every other build runs, which m_PortableLanes picks on x86 for the tests.
+    template <class Pair, class Quad>
+    void ShotLoopTwoWith(ShotLoopData& d, int Steps);
+    bool m_PortableLanes = false;
     void ShotLoop(ShotLoopData& d, int Steps);
     // The grid cell of (x, y), or −1 off the grid.
     int CellIndex(float x, float y) const;
@@ -272,6 +277,8 @@ struct NumericalColliderSolverTestAccess {
     }
     // The cull grid as the last shot or step prepared it: its cells across and down, the
     // cell of a point, and where each column and row begins (index n: the grid's end).
+    // Runs the two-ball loop on the portable lanes instead of this build's own.
+    static void UsePortableLanes(NumericalColliderSolver& s, bool on) { s.m_PortableLanes = on; }
     static int Columns(const NumericalColliderSolver& s) { return s.m_GridNx; }
     static int Rows(const NumericalColliderSolver& s) { return s.m_GridNy; }
     static int CellIndex(const NumericalColliderSolver& s, float x, float y) { return s.CellIndex(x, y); }

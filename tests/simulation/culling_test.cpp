@@ -233,8 +233,10 @@ TEST(CullingGrid, EachCellBoxStartsExactlyWhereCellIndexStartsTheCell) {
 // aim and strike speed (with extremes, when asked, from the non-finite to the barely
 // moving); plain, then culled; every active ball's path, the pocket mark and the log
 // must match.
+// With portable set, the reference is the culled run on this build's own lanes and the
+// second run uses the portable ones (what the browser and ARM builds run).
 void CompareShots(Table& table, Rng& rng, int shots, const char* what, int maxObjectBalls = 7,
-                  bool extremeSpeeds = false) {
+                  bool extremeSpeeds = false, bool portable = false) {
     auto& t = table.t;
     const std::vector<Ball*> balls = table.Balls();
     std::vector<std::vector<BallStat>> plain(balls.size());
@@ -260,7 +262,8 @@ void CompareShots(Table& table, Rng& rng, int shots, const char* what, int maxOb
         }
 
         engine::LogCapture plainLog;
-        t.solver->m_Culling = false;
+        t.solver->m_Culling = portable;
+        Access::UsePortableLanes(*t.solver, false);
         t.engine->StartSimulation(0.0f, objectBall);
         for (std::size_t i = 0; i < balls.size(); ++i) {
             plain[i] = balls[i]->SimulationPath;
@@ -272,7 +275,9 @@ void CompareShots(Table& table, Rng& rng, int shots, const char* what, int maxOb
         plainLog.Clear();
 
         t.solver->m_Culling = true;
+        Access::UsePortableLanes(*t.solver, portable);
         t.engine->StartSimulation(0.0f, objectBall);
+        Access::UsePortableLanes(*t.solver, false);
         ASSERT_EQ(plainLog.Texts(), plainTexts);
         // The whole-shot loop keeps the states aside and writes them back at the end.
         ASSERT_TRUE(SameBits(t.engine->SimulationTimer, plainTimer));
@@ -299,6 +304,15 @@ TEST(CullingShots, TwoBallShotsRecordThePlainPaths) {
         Table table;
         if (variant > 0) Jitter(table, rng, 3.0f * static_cast<float>(variant), variant == 2 ? 60.0f : 0.0f);
         CompareShots(table, rng, 600, ("two balls, table " + std::to_string(variant)).c_str(), 1, true);
+    }
+}
+
+TEST(CullingShots, TwoBallShotsOnThePortableLanesRecordTheSamePaths) {
+    Rng rng(6);
+    for (int variant = 0; variant < 2; ++variant) {
+        Table table;
+        if (variant > 0) Jitter(table, rng, 3.0f, 60.0f);
+        CompareShots(table, rng, 500, ("portable lanes, table " + std::to_string(variant)).c_str(), 1, true, true);
     }
 }
 
