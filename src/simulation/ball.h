@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -19,6 +21,29 @@ namespace Veltrane::Snooker::Physic {
 
 class PhysicalBall;
 
+// The allocator of a ball's path. Its one difference from std::allocator: growing a path
+// with resize leaves the new records unwritten. The shot loop sizes a path for the whole
+// shot and then writes every record, in order, before anything reads one; writing them
+// all once beforehand cost a twentieth of the shot. (A BallStat is an aggregate with no
+// destructor of its own, so it exists in allocated room without a constructor call.)
+template <class T>
+struct PathAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = PathAllocator<U>;
+    };
+    PathAllocator() = default;
+    template <class U>
+    PathAllocator(const PathAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using BallPath = std::vector<BallStat, PathAllocator<BallStat>>;
+
 class Ball : public engine::Cloneable<Ball> {
 public:
     // Radius in table units; scene data (every ball may have its own).
@@ -27,7 +52,7 @@ public:
     // Set by the engine once a record of this object ball lies in a pocket; while set,
     // the solver skips ball–ball pairs in which this ball comes second.
     bool SimulationGoal = false;
-    std::vector<BallStat> SimulationPath;
+    BallPath SimulationPath;
     // The rendered ball; scene data, required. The type is qualified because the
     // field has the same name.
     Physic::PhysicalBall* PhysicalBall = nullptr;

@@ -409,10 +409,9 @@ bool NumericalColliderSolver::RunShot(const std::vector<Ball*>& Balls, Ball* Tra
     d.trackedBall = Tracked;
     for (std::size_t i = 0; i < count; ++i) {
         d.goal[i] = d.ball[i]->SimulationGoal;
-        std::vector<BallStat>& path = d.ball[i]->SimulationPath;
+        BallPath& path = d.ball[i]->SimulationPath;
         const std::size_t first = path.size();
-        // Value-initialised, so every new record starts with CollisionWithBall false;
-        // the two-ball loop writes only the vectors of a record whose flag stays so.
+        // Left unwritten (see PathAllocator): the loops write every record of the shot.
         path.resize(first + static_cast<std::size_t>(Steps));
         d.out[i] = path.data() + first;
         for (std::size_t k = i + 1; k < count; ++k) {
@@ -719,6 +718,13 @@ void NumericalColliderSolver::ShotLoopTwoWith(ShotLoopData& d, int Steps) {
         };
         const int length = std::min(n, Steps - step);
 #if defined(__GNUC__)
+        // The records a few passes on, fetched for writing while this pass runs: the
+        // paths' room was written by the last shot and has left the first-level cache.
+        const int ahead = std::min(step + 12, Steps - 1);
+        __builtin_prefetch(&outA[ahead], 1);
+        __builtin_prefetch(&outB[ahead], 1);
+#endif
+#if defined(__GNUC__)
 #pragma GCC unroll 4
 #endif
         for (int k = 0; k < kRun; ++k) {
@@ -740,9 +746,9 @@ void NumericalColliderSolver::ShotLoopTwoWith(ShotLoopData& d, int Steps) {
             } else {
                 // Nothing to touch, and no pocket to test: the object ball's box was
                 // found with the pockets in it while it was unmarked.
-                // The records' flags are already false: RunShot sizes the paths with
-                // value-initialised records, and each record is written once.
+                outA[step].CollisionWithBall = false;
                 StoreTwo(&outA[step].Position, Low(moved), va);
+                outB[step].CollisionWithBall = false;
                 StoreTwo(&outB[step].Position, High(moved), vb);
                 P = moved;
                 a.f = b.f = false;

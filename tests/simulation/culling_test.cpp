@@ -35,6 +35,7 @@ namespace {
 using engine::Vector2;
 using scenes::TableLayout;
 using Veltrane::Snooker::Physic::Ball;
+using Veltrane::Snooker::Physic::BallPath;
 using Veltrane::Snooker::Physic::BallStat;
 using Veltrane::Snooker::Physic::Cushion;
 using Veltrane::Snooker::Physic::Jaw;
@@ -71,7 +72,7 @@ bool SameBits(const BallStat& a, const BallStat& b) {
     return a.CollisionWithBall == b.CollisionWithBall && SameBits(a.Position, b.Position) &&
            SameBits(a.Velocity, b.Velocity);
 }
-bool SamePath(const std::vector<BallStat>& a, const std::vector<BallStat>& b) {
+bool SamePath(const BallPath& a, const BallPath& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!SameBits(a[i], b[i])) return false;
@@ -239,7 +240,7 @@ void CompareShots(Table& table, Rng& rng, int shots, const char* what, int maxOb
                   bool extremeSpeeds = false, bool portable = false) {
     auto& t = table.t;
     const std::vector<Ball*> balls = table.Balls();
-    std::vector<std::vector<BallStat>> plain(balls.size());
+    std::vector<BallPath> plain(balls.size());
     std::vector<BallStat> plainEnd(balls.size());
     std::vector<bool> plainGoal(balls.size());
     for (int shot = 0; shot < shots; ++shot) {
@@ -340,7 +341,7 @@ TEST(CullingSteps, SeveralMovingBallsStepLikeThePlainStep) {
             b->ReserveSimulationPath(300);
         std::vector<BallStat> start(balls.size());
         std::vector<bool> goal(balls.size());
-        std::vector<std::vector<BallStat>> plain(balls.size());
+        std::vector<BallPath> plain(balls.size());
         for (int c = 0; c < 250; ++c) {
             SCOPED_TRACE("variant " + std::to_string(variant) + ", case " + std::to_string(c));
             for (std::size_t i = 0; i < balls.size(); ++i) {

@@ -147,7 +147,7 @@ TEST(StepShortcut, CraftedVelocitiesStepLikeThePlainStep) {
         {1e-6f, 1e-6f},   {7e-6f, 7e-6f},   {inf, 0.0f},      {std::nanf(""), 1.0f}};
     for (const Vector2 v : velocities) {
         SCOPED_TRACE(std::to_string(v.x) + ", " + std::to_string(v.y));
-        std::vector<BallStat> paths[2];
+        Veltrane::Snooker::Physic::BallPath paths[2];
         std::vector<std::string> logs[2];
         for (int culled = 0; culled < 2; ++culled) {
             engine::LogCapture log;
