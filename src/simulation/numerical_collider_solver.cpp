@@ -641,10 +641,24 @@ void NumericalColliderSolver::ShotLoopTwoWith(ShotLoopData& d, int Steps) {
                 box = BoxOf<Quad>(farLow, farLow, kFarCoordinate, m_GridY0);
             return true;
         }
+        // The cell's run of clear cells along its row, then as many rows above and
+        // below as are clear across the same columns: a box of whole clear cells.
+        const auto& left = m_ClearLeft[pockets ? 1 : 0];
+        const auto& right = m_ClearRight[pockets ? 1 : 0];
+        const int nx = m_GridNx, ny = m_GridNy;
         const auto k = static_cast<std::size_t>(cell);
-        if (m_Cells[k] != 0 || (pockets && m_PocketCells[k] != 0)) return false;
-        const auto i = static_cast<std::size_t>(cell % m_GridNx), j = static_cast<std::size_t>(cell / m_GridNx);
-        box = BoxOf<Quad>(m_ColumnStart[i], m_RowStart[j], m_ColumnStart[i + 1], m_RowStart[j + 1]);
+        if (right[k] == 0) return false;
+        const int i = cell % nx, j = cell / nx;
+        const int i0 = i - (left[k] - 1), width = left[k] + right[k] - 1;
+        auto rowClear = [&](int row) { return right[static_cast<std::size_t>(row * nx + i0)] >= width; };
+        int j0 = j, j1 = j;
+        while (j0 > 0 && rowClear(j0 - 1))
+            --j0;
+        while (j1 + 1 < ny && rowClear(j1 + 1))
+            ++j1;
+        box = BoxOf<Quad>(m_ColumnStart[static_cast<std::size_t>(i0)], m_RowStart[static_cast<std::size_t>(j0)],
+                          m_ColumnStart[static_cast<std::size_t>(i0 + width)],
+                          m_RowStart[static_cast<std::size_t>(j1 + 1)]);
         return true;
     };
     Quad boxA = empty, boxB = empty;
@@ -686,9 +700,10 @@ void NumericalColliderSolver::ShotLoopTwoWith(ShotLoopData& d, int Steps) {
             const std::uint64_t mask = cell >= 0 ? m_Cells[static_cast<std::size_t>(cell)]
                                                  : (FarFromGrid(x, y) ? ~std::uint64_t{0} : 0);
             if (mask == 0) return l; // clear of colliders, near a pocket
-            touched = true;
             ball->Ballstat = toStat(l);
-            CheckCollidersMasked(ball, mask);
+            // A cell that only may touch leaves the state, and so the run, as it was.
+            if (!CheckCollidersMasked(ball, mask)) return l;
+            touched = true;
             return toLocal(ball->Ballstat);
         };
         // One step as the plain step makes it, ball by ball, from a and b.
@@ -890,7 +905,7 @@ void NumericalColliderSolver::ResolveContactsCulled() {
 
 // Only called with a valid grid: every collider is exactly a Cushion or a Jaw, so the
 // tests are called without the virtual dispatch and mean what those classes say.
-void NumericalColliderSolver::CheckCollidersMasked(Ball* b, std::uint64_t Mask) {
+bool NumericalColliderSolver::CheckCollidersMasked(Ball* b, std::uint64_t Mask) {
     std::uint32_t planes = static_cast<std::uint32_t>(Mask);
     bool touchedCushion = false;
     if (planes != 0) {
@@ -905,18 +920,21 @@ void NumericalColliderSolver::CheckCollidersMasked(Ball* b, std::uint64_t Mask) 
             }
         }
     }
-    if (touchedCushion) return;
+    if (touchedCushion) return true;
     std::uint32_t jaws = static_cast<std::uint32_t>(Mask >> 32);
-    if (jaws == 0) return;
+    if (jaws == 0) return false;
+    bool touchedJaw = false;
     const std::size_t n = m_CylindricalColliders.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (((jaws >> i) & 1u) == 0) continue;
         const auto* jaw = static_cast<const Jaw*>(m_CylindricalColliders[i]);
         if (jaw->Jaw::Collide(*b)) {
             UpdateBallCylinderCollisionStat(b, jaw);
+            touchedJaw = true;
             jaws = ~0u;
         }
     }
+    return touchedJaw;
 }
 
 // The grid is exact because it only ever over-reports: a collider's bit is set in
@@ -1074,9 +1092,35 @@ void NumericalColliderSolver::PrepareCullGrid() {
             for (int i = i0; i <= i1; ++i)
                 m_Cells[static_cast<std::size_t>(j * nx + i)] |= bit;
     }
+    FindClearRuns();
     m_GridValid = true;
     m_PocketGridValid = pocketsFit;
     m_ShotFitsGrid = true;
+}
+
+// Per cell, how many cells from it leftwards and rightwards along its row are clear of
+// every collider (and, in the second pair, of every pocket too), itself included: zero
+// for a cell that is not clear.
+void NumericalColliderSolver::FindClearRuns() {
+    const int nx = m_GridNx, ny = m_GridNy;
+    for (std::size_t withPockets = 0; withPockets < 2; ++withPockets) {
+        auto& left = m_ClearLeft[withPockets];
+        auto& right = m_ClearRight[withPockets];
+        auto clear = [&](std::size_t k) { return m_Cells[k] == 0 && (withPockets == 0 || m_PocketCells[k] == 0); };
+        for (int j = 0; j < ny; ++j) {
+            const auto row = static_cast<std::size_t>(j * nx);
+            for (int i = 0, run = 0; i < nx; ++i) {
+                const std::size_t k = row + static_cast<std::size_t>(i);
+                run = clear(k) ? run + 1 : 0;
+                left[k] = static_cast<std::uint16_t>(run);
+            }
+            for (int i = nx - 1, run = 0; i >= 0; --i) {
+                const std::size_t k = row + static_cast<std::size_t>(i);
+                run = clear(k) ? run + 1 : 0;
+                right[k] = static_cast<std::uint16_t>(run);
+            }
+        }
+    }
 }
 
 // The first float of each column and row as CellIndex computes them: the index rises

@@ -130,7 +130,8 @@ private:
     // The contact tests of one ball against the cushions and jaws, skipping those whose
     // bit in Mask is clear (the grid says they cannot touch it); a resolution moves the
     // ball, so every later collider is then tested.
-    void CheckCollidersMasked(Ball* b, std::uint64_t Mask);
+    // Says whether it resolved any contact.
+    bool CheckCollidersMasked(Ball* b, std::uint64_t Mask);
     // Per ball, the last two velocities of the step and the velocities they led to, for
     // the decrement Decrement. Every entry is a true pair of the function it caches
     // (Reset fills them from the ball at rest), so a hit is always exact.
@@ -154,6 +155,7 @@ private:
     // Rebuilds the grid when the colliders' geometry or the largest active radius changed.
     void PrepareCullGrid();
     void FindCellEdges();
+    void FindClearRuns();
     // The colliders that may touch a ball of radius at most m_GridRadius centred at P:
     // bit i for cushion i, bit 32 + j for jaw j.
     std::uint64_t CellMask(engine::Vector2 P) const;
@@ -225,6 +227,10 @@ private:
     static constexpr int kMaxCellsAcross = kMaxCells / 3 + 1;
     std::array<float, kMaxCellsAcross + 1> m_ColumnStart{};
     std::array<float, kMaxCellsAcross + 1> m_RowStart{};
+    // Runs of clear cells along each row, leftwards and rightwards from each cell, clear
+    // of colliders ([0]) and of colliders and pockets ([1]) (FindClearRuns).
+    std::array<std::array<std::uint16_t, kMaxCells>, 2> m_ClearLeft{};
+    std::array<std::array<std::uint16_t, kMaxCells>, 2> m_ClearRight{};
     // The same grid for the engine's pockets (at most kMaxPockets, of sane size), and
     // the largest square whose root is at most each pocket's radius.
     bool m_PocketGridValid = false;
