@@ -35,9 +35,11 @@ using engine::Vector2;
 #if defined(__GNUC__) || defined(__clang__)
 #define LARK_STEP_INLINE inline __attribute__((always_inline))
 #define LARK_LAMBDA_INLINE __attribute__((always_inline))
+#define LARK_LAMBDA_NOINLINE __attribute__((noinline))
 #else
 #define LARK_STEP_INLINE inline
 #define LARK_LAMBDA_INLINE
+#define LARK_LAMBDA_NOINLINE
 #endif
 
 namespace {
@@ -707,7 +709,7 @@ void NumericalColliderSolver::ShotLoopTwoWith(ShotLoopData& d, int Steps) {
             return toLocal(ball->Ballstat);
         };
         // One step as the plain step makes it, ball by ball, from a and b.
-        auto fullStep = [&](int at, Pair va, Pair vb) {
+        auto fullStep = [&](int at, Pair va, Pair vb) LARK_LAMBDA_NOINLINE {
             a = roll(a, va);
             b = roll(b, vb);
             if (!d.goal[1] && squaredDistance(a.p, b.p) <= pairBound) [[unlikely]] {
