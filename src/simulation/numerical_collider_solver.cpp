@@ -224,7 +224,7 @@ namespace {
 // away from zero in its normal components. Both candidates are worked out and one is
 // selected by a mask, with no branch: which root it is flickers from step to step, and
 // a branch there would be mispredicted every other step. The rest — a length of
-// 0.00001 or less, another sum, anything not finite — fails ShortcutHolds and takes
+// 0.00001 or less, another sum, anything not finite — fails ShortcutHoldsBits and takes
 // the plain formula.
 //
 // Both lanes of a vector get the same operations; the squared length x² + y² in its
