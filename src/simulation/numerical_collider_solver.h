@@ -129,8 +129,7 @@ private:
     void ResolveContactsCulled();
     // The contact tests of one ball against the cushions and jaws, skipping those whose
     // bit in Mask is clear (the grid says they cannot touch it); a resolution moves the
-    // ball, so every later collider is then tested.
-    // Says whether it resolved any contact.
+    // ball, so every later collider is then tested. Says whether it resolved any contact.
     bool CheckCollidersMasked(Ball* b, std::uint64_t Mask);
     // Per ball, the last two velocities of the step and the velocities they led to, for
     // the decrement Decrement. Every entry is a true pair of the function it caches
@@ -281,10 +280,10 @@ struct NumericalColliderSolverTestAccess {
     static void RightBoundary(bool b, float tester, float& min, float& max) {
         NumericalColliderSolver::RightBoundary(b, tester, min, max);
     }
-    // The cull grid as the last shot or step prepared it: its cells across and down, the
-    // cell of a point, and where each column and row begins (index n: the grid's end).
     // Runs the two-ball loop on the portable lanes instead of this build's own.
     static void UsePortableLanes(NumericalColliderSolver& s, bool on) { s.m_PortableLanes = on; }
+    // The cull grid as the last shot or step prepared it: its cells across and down, the
+    // cell of a point, and where each column and row begins (index n: the grid's end).
     static int Columns(const NumericalColliderSolver& s) { return s.m_GridNx; }
     static int Rows(const NumericalColliderSolver& s) { return s.m_GridNy; }
     static int CellIndex(const NumericalColliderSolver& s, float x, float y) { return s.CellIndex(x, y); }
