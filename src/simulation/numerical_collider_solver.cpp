@@ -314,11 +314,21 @@ void NumericalColliderSolver::DirectionMemo::Reset(float Decrement) {
 template <class Pair>
 LARK_STEP_INLINE Pair NumericalColliderSolver::DirectionMemo::Next(Pair v, float c) {
     const std::uint64_t key = Bits(v);
-    if (key == velocityKey[0]) return PairFromBits<Pair>(velocityNext[0]);
-    if (key == velocityKey[1]) return PairFromBits<Pair>(velocityNext[1]);
+    std::uint64_t known;
+    if (Find(key, known)) return PairFromBits<Pair>(known);
     const Pair next = NextVelocityOf(v, c);
     Insert(key, Bits(next));
     return next;
+}
+
+LARK_STEP_INLINE bool NumericalColliderSolver::DirectionMemo::Find(std::uint64_t key, std::uint64_t& next) const {
+    for (int i = 0; i < 2; ++i) {
+        if (key == velocityKey[i]) {
+            next = velocityNext[i];
+            return true;
+        }
+    }
+    return false;
 }
 
 LARK_STEP_INLINE void NumericalColliderSolver::DirectionMemo::Insert(std::uint64_t key, std::uint64_t next) {
@@ -536,17 +546,6 @@ void NumericalColliderSolver::ShotLoopTwoWith(ShotLoopData& d, int Steps) {
         // velocities: the steps past the first skip the NaN test, which a finite
         // velocity cannot make fail (see roll). Every index is a constant, so that the
         // run can stay in registers.
-        auto memoNext = [&memo](std::uint64_t k, std::uint64_t& next) LARK_LAMBDA_INLINE {
-            if (k == memo.velocityKey[0]) {
-                next = memo.velocityNext[0];
-                return true;
-            }
-            if (k == memo.velocityKey[1]) {
-                next = memo.velocityNext[1];
-                return true;
-            }
-            return false;
-        };
         std::uint64_t b0;
         // The usual case: the memo holds one swing, k0 -> k1 -> k0.
         if (memo.velocityNext[0] == memo.velocityKey[1] && memo.velocityNext[1] == memo.velocityKey[0] &&
@@ -561,17 +560,17 @@ void NumericalColliderSolver::ShotLoopTwoWith(ShotLoopData& d, int Steps) {
             r.n = 4;
             return r;
         }
-        if (memoNext(key, b0)) {
+        if (memo.Find(key, b0)) {
             r.v[0] = PairFromBits<Pair>(b0);
             r.n = 1;
             std::uint64_t b1, b2, b3;
-            if (memoNext(b0, b1) && FiniteBits(b1)) {
+            if (memo.Find(b0, b1) && FiniteBits(b1)) {
                 r.v[1] = PairFromBits<Pair>(b1);
                 r.n = 2;
-                if (memoNext(b1, b2) && FiniteBits(b2)) {
+                if (memo.Find(b1, b2) && FiniteBits(b2)) {
                     r.v[2] = PairFromBits<Pair>(b2);
                     r.n = 3;
-                    if (memoNext(b2, b3) && FiniteBits(b3)) {
+                    if (memo.Find(b2, b3) && FiniteBits(b3)) {
                         r.v[3] = PairFromBits<Pair>(b3);
                         r.n = 4;
                     }

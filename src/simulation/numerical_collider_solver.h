@@ -146,6 +146,8 @@ private:
         // (v a pair of floats of float_pair.h).
         template <class Pair>
         Pair Next(Pair v, float c);
+        // The velocity that key (a velocity's bits) leads to, when the memo holds it.
+        bool Find(std::uint64_t key, std::uint64_t& next) const;
         // Records key -> next as the newest entry; the older one is dropped.
         void Insert(std::uint64_t key, std::uint64_t next);
     };
