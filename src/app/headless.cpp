@@ -1,14 +1,16 @@
-// Headless run: the table, the aim view and the player settings on the save file of the
-// chosen folder, an attempt set up from the seeded generator, the measures of the aim
-// that pots it, then frames until the limit and a proper quit, which leaves the
-// settings saved in the folder. With a screenshot, the window's game drawn offscreen.
+// Headless run: the window's game session driven on a fixed step; see headless.h.
 #include "app/headless.h"
 
 #include <chrono>
-#include <random>
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/game_session.h"
+#include "app/script.h"
+#include "app/script_commands.h"
 #include "engine/text.h"
 #include "platform/desktop_save_store.h"
 #include "platform/game_services.h"
@@ -18,41 +20,25 @@
 #include "render/gl_renderer.h"
 #include "render/offscreen_gl.h"
 #include "scene/rating_data.h"
-#include "scene/scenarios.h"
-#include "scene/settings_data.h"
-#include "scene/table_layout.h"
-#include "scene/table_scene.h"
-#include "scene/view_data.h"
-#include "simulation/snooker_math.h"
 
 namespace app {
 namespace {
 
 using engine::FloatToText;
-using engine::Vector2;
-using Veltrane::Snooker::Physic::SnookerMath;
 
-std::string Text(Vector2 v) {
-    return "(" + FloatToText(v.x) + ", " + FloatToText(v.y) + ")";
-}
+constexpr long kDefaultFrames = 600; // ten seconds of the home screen
 
-// Counts what the frame loop did and speaks when the application quits, which is how
-// a headless run shows that the quit notification reaches the components.
+// Counts what the frame loop did and speaks when the application quits, which is how a
+// headless run shows that the quit notification reaches the components.
 class RunReporter : public engine::Component {
 public:
     explicit RunReporter(std::ostream& out) : m_Out(out) {}
-    void OnFrame() override {
-        ++frames;
-        const auto& t = scene().time();
-        // One line per second of game time, so a long run stays readable.
-        if (frames % 60 == 0 && frames <= 600)
-            m_Out << "frame " << frames << ": game time " << FloatToText(static_cast<float>(t.time)) << " s, "
-                  << ticks << " fixed ticks\n";
-    }
+    void OnFrame() override { ++frames; }
     void OnFixedTick() override { ++ticks; }
     void OnQuit() override {
         m_Out << "quit: the application quits after " << frames << " frames and " << ticks
-              << " fixed ticks; components notified\n";
+              << " fixed ticks (" << FloatToText(static_cast<float>(scene().time().time))
+              << " s of game time); components notified\n";
     }
     long frames = 0;
     long ticks = 0;
@@ -67,12 +53,22 @@ std::uint32_t SeedOf(const Options& options) {
                : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// The window's game on a fixed step, its last frame drawn offscreen and kept as a PNG.
-int RunHeadlessScreenshot(const Options& options, const WindowOptions& window, std::ostream& out,
-                          std::ostream& err) {
-    if (!options.frames) {
+} // namespace
+
+int RunHeadless(const Options& options, const WindowOptions& window, std::ostream& out, std::ostream& err) {
+    // 1. What is asked must make sense before anything starts.
+    if (window.screenshot && !options.frames) {
         err << "larkspire: --screenshot needs --frames N to know which frame to keep\n";
         return 2;
+    }
+    std::optional<Script> script;
+    if (options.script) {
+        ScriptLoad load = LoadScript(*options.script);
+        if (!load.error.empty()) {
+            err << load.error << "\n";
+            return 2;
+        }
+        script = std::move(load.script);
     }
     const auto folder = platform::ResolveDataFolder(options.saveDir);
     std::string why;
@@ -80,150 +76,149 @@ int RunHeadlessScreenshot(const Options& options, const WindowOptions& window, s
         err << "larkspire: " << why << "\n";
         return 1;
     }
-    render::OffscreenGl gl;
-    if (!gl.Open(window.width, window.height, why)) {
-        err << "larkspire: no headless screenshot: " << why << "\n";
-        return 1;
-    }
-    render::GlRenderer renderer;
-    if (!renderer.Init(why)) {
-        err << "larkspire: no headless screenshot: " << why << "\n";
-        return 1;
-    }
-    renderer.InstallTextMeasure(); // before the scene lays out its texts
 
+    // 2. A GL context only where a frame is looked at.
+    const ScriptCommand* drawing = script ? FirstDrawingCommand(*script) : nullptr;
+    render::OffscreenGl gl;
+    render::GlRenderer renderer;
+    if (window.screenshot || drawing) {
+        if (!gl.Open(window.width, window.height, why) || !renderer.Init(why)) {
+            if (drawing)
+                err << "larkspire: script " << script->file << " line " << drawing->line << ": "
+                    << VerbOf(drawing->kind).name
+                    << " reads the drawn frame, which headless needs an offscreen GLES context (EGL) for: "
+                    << why << "\n";
+            else
+                err << "larkspire: no headless screenshot: " << why << "\n";
+            return 1;
+        }
+        renderer.InstallTextMeasure(); // before the scene lays out its texts
+    }
+
+    // 3. The backends outlive the session.
     Options seeded = options;
     seeded.seed = SeedOf(options);
-    const long frames = *options.frames;
-    // The backends outlive the session. Nobody is there to quit from a menu or to be
-    // reminded, so the headless backends stand in for the OS and the notifications.
     platform::DesktopSaveStore store(folder);
     platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
-    platform::HeadlessOsServices os;
     platform::HeadlessNotifications notes;
+    // The session's scene quits through the OS service, which must exist first; it is
+    // bound to the scene once the session has made it.
+    std::function<void()> quit;
+    struct LateOs final : platform::OsServices {
+        std::ostream& out;
+        std::function<void()>& quit;
+        LateOs(std::ostream& o, std::function<void()>& q) : out(o), quit(q) {}
+        bool OpenAddress(std::string_view address) override {
+            out << "link: " << address << " (not opened: no display)\n";
+            return true;
+        }
+        void Quit() override {
+            if (quit) quit();
+        }
+    } os(out, quit);
     GameSession session(seeded, {store, services, os, notes});
     engine::Scene& scene = session.scene();
+    quit = platform::QuitScene(scene);
     scene.CreateObject("RunReporter")->AddComponent<RunReporter>(out);
-    // Only the kept frame is drawn: llvmpipe takes milliseconds a frame.
-    bool drawing = false;
+
+    const int width = gl.open() ? gl.width() : window.width;
+    const int height = gl.open() ? gl.height() : window.height;
+    const long frames = options.frames.value_or(script || options.autoplay.enabled ? 0 : kDefaultFrames);
+    long frame = 0;
+    std::optional<ScriptPlayer> player;
+    std::optional<AutoPlayer> autoplay;
+    if (script) {
+        ScriptHost host{scene, session.pointers(),
+                        [width, height] {
+                            return engine::Vector2{static_cast<float>(width), static_cast<float>(height)};
+                        },
+                        nullptr, out};
+        if (gl.open())
+            host.screenshot = [&](const std::string& file, std::string& shotWhy) {
+                return SaveScreenshot(file, width, height, frame, out, shotWhy);
+            };
+        player.emplace(std::move(*script), host);
+    }
+    if (options.autoplay.enabled)
+        autoplay.emplace(options.autoplay, *seeded.seed,
+                         AutoplayHost{scene, session.pointers(), session.game(),
+                                      [width, height] {
+                                          return engine::Vector2{static_cast<float>(width),
+                                                                 static_cast<float>(height)};
+                                      },
+                                      out});
+    // Only the frames something looks at are drawn: llvmpipe takes milliseconds a frame.
+    bool drawLast = false;
     scene.AddPhaseHook(engine::FramePhase::Render, [&] {
-        if (!drawing) return;
+        if (!gl.open() || !(drawLast || (player && player->DrawsThisFrame()))) return;
         gl.Bind();
-        renderer.Render(scene, gl.width(), gl.height());
+        renderer.Render(scene, width, height);
     });
 
-    out << "Larkspire headless run: seed " << *seeded.seed << ", " << frames << " frames of "
-        << FloatToText(options.frameSeconds) << " s, the last drawn offscreen at " << gl.width() << " x "
-        << gl.height() << "\n";
+    out << "Larkspire headless: seed " << *seeded.seed << ", "
+        << (player     ? "script " + player->file()
+            : autoplay ? std::string("autoplay")
+                       : std::to_string(frames) + " frames")
+        << " on a fixed step of " << FloatToText(options.frameSeconds) << " s"
+        << (gl.open() ? ", drawn offscreen at " + std::to_string(width) + " x " + std::to_string(height) : "")
+        << "\n";
     out << "saved state folder: " << folder.string() << "\n";
-    session.Fit(gl.width(), gl.height());
+
+    // 4. The frames, until the driver is done, the frame limit or the game quits.
+    const auto started = std::chrono::steady_clock::now();
+    session.Fit(width, height);
     session.Start();
     if (window.view == WindowOptions::View::Aim) session.FlyToAim();
     int status = 0;
-    long frame = 0;
-    while (frame < frames && !session.quitRequested()) {
-        drawing = frame + 1 == frames;
+    while (!session.quitRequested()) {
+        if (frames > 0 && frame >= frames) break;
+        if (player && !player->running()) break;
+        if (autoplay && !autoplay->running()) break;
+        drawLast = window.screenshot && frame + 1 == frames;
+        if (player) player->BeforeFrame(options.frameSeconds);
+        if (autoplay) autoplay->BeforeFrame(options.frameSeconds);
         session.Frame(options.frameSeconds);
         ++frame;
+        if (player) player->AfterFrame();
+        if (autoplay) autoplay->AfterFrame();
     }
-    if (frame != frames) {
-        err << "larkspire: the game quit after " << frame << " frames, before the screenshot\n";
-        status = 1;
-    } else if (!SaveScreenshot(*window.screenshot, gl.width(), gl.height(), frame, out, why)) {
-        err << "larkspire: " << why << "\n";
+    const float cpu = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+
+    // 5. What came of it.
+    if (player && player->failed()) {
+        err << player->error() << "\n";
+        status = 3;
+    }
+    if (autoplay && autoplay->failed()) {
+        err << autoplay->error() << "\n";
         status = 1;
     }
+    if (autoplay && autoplay->running())
+        out << "autoplay: stopped by --frames " << frames << " after " << autoplay->shots().size() << " shots\n";
+    if (autoplay && !autoplay->failed())
+        out << "autoplay: " << frame << " frames (" << FloatToText(static_cast<float>(scene.time().time))
+            << " s of game time) in " << FloatToText(std::round(cpu * 100.0f) / 100.0f) << " s\n";
+    if (window.screenshot) {
+        if (frame != frames) {
+            err << "larkspire: the game quit after " << frame << " frames, before the screenshot\n";
+            status = status ? status : 1;
+        } else if (!SaveScreenshot(*window.screenshot, width, height, frame, out, why)) {
+            err << "larkspire: " << why << "\n";
+            status = status ? status : 1;
+        }
+    }
+
+    // 6. Quit as the application would: the components save in OnQuit; a write the
+    // store could not make is tried once more, and its failure is the run's.
     session.Quit();
     if (store.Flush()) {
         out << "saved state: settings saved at quit in " << store.FilePath().string() << "\n";
     } else {
-        err << "larkspire: the settings could not be written to " << store.FilePath().string() << "\n";
-        if (status == 0) status = 1;
+        err << "larkspire: the settings could not be written to " << store.FilePath().string()
+            << " (see the log above for why)\n";
+        status = status ? status : 1;
     }
     return status;
-}
-
-} // namespace
-
-int RunHeadless(const Options& options, const WindowOptions& window, std::ostream& out, std::ostream& err) {
-    if (window.screenshot) return RunHeadlessScreenshot(options, window, out, err);
-    return RunHeadless(options, out, err);
-}
-
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
-    const auto folder = platform::ResolveDataFolder(options.saveDir);
-    std::string why;
-    if (!platform::EnsureFolder(folder, why)) {
-        err << "larkspire: " << why << "\n";
-        return 1;
-    }
-
-    const std::uint32_t seed = SeedOf(options);
-    const long frames = options.frames.value_or(600);
-
-    // Declared before the scene: the settings save into it until the scene is gone.
-    platform::DesktopSaveStore store(folder);
-    engine::Scene scene;
-    scene.random().Seed(seed);
-    scenes::ShotTable shotTable = scenes::BuildShotTable(scene);
-    const scenes::TableScene& table = shotTable.table;
-    scenes::ViewScene view = scenes::BuildView(scene, table, shotTable.engine, shotTable.aim.get());
-    shotTable.engine->ObjectPositionController = view.aimView;
-    scenes::SettingsScene settings = scenes::BuildSettings(scene, view, store);
-    (void)settings;
-    auto* reporter = scene.CreateObject("RunReporter")->AddComponent<RunReporter>(out);
-    (void)reporter;
-
-    out << "Larkspire headless run: seed " << seed << ", " << frames << " frames of "
-        << FloatToText(options.frameSeconds) << " s\n";
-    out << "saved state folder: " << folder.string() << "\n";
-    out << "table: " << table.cushions.size() << " cushions, " << table.jaws.size() << " jaws, "
-        << table.pockets.size() << " pockets on a " << FloatToText(2 * scenes::TableLayout::kHalfLength)
-        << " x " << FloatToText(2 * scenes::TableLayout::kHalfWidth) << " cm bed\n";
-
-    // An attempt: a colour on its spot, a pocket, and the cue ball somewhere it can be
-    // potted from. The real spawner comes with the shot simulation; this shows the
-    // measures on a geometric pot.
-    auto& rng = scene.random();
-    const auto spots = scenes::TableLayout::ColourSpots();
-    const int colour = rng.Range(0, static_cast<int>(spots.size()));
-    auto* objectBall = table.colourBalls[colour];
-    objectBall->gameObject().SetActive(true);
-    const auto* pocket = table.pockets[rng.Range(0, static_cast<int>(table.pockets.size()))];
-    const Vector2 ob = spots[colour].position;
-    const float r2 = objectBall->Radius() + table.whiteBall->Radius();
-    const Vector2 toPocket = (pocket->CircleCenter - ob).Normalized();
-    const Vector2 ghost = ob - toPocket * r2;
-    Vector2 white;
-    for (int tries = 0;; ++tries) {
-        white = {rng.Range(-170.4f, 170.4f), rng.Range(-81.5f, 81.5f)};
-        const Vector2 toGhost = (ghost - white).Normalized();
-        // Keep cuts under 60 degrees and the cue ball clear of the object ball.
-        if ((Vector2::Dot(toGhost, toPocket) > 0.5f && (ob - white).Magnitude() > 3 * r2) || tries > 1000)
-            break;
-    }
-    table.whiteBall->Ballstat.Position = white;
-    table.whiteBall->transform().SetPosition({white.x, 0.0f, white.y});
-    const float aim = SnookerMath::AngleVectorToFloat((ghost - white).Normalized());
-    Vector2 contact;
-    const float cut = SnookerMath::PottingAngle(white, ob, r2, aim, contact);
-    out << "attempt: " << spots[colour].colour << " on its spot " << Text(ob) << " into "
-        << pocket->gameObject().name() << ", cue ball at " << Text(white) << "\n";
-    out << "potting aim " << FloatToText(SnookerMath::RoundTo2DP(aim)) << " deg: cut angle "
-        << FloatToText(SnookerMath::RoundTo2DP(cut)) << " deg, ball percentage "
-        << FloatToText(SnookerMath::RoundTo2DP(SnookerMath::BallPercentage(cut) * 100.0f))
-        << " %, contact at " << Text(contact) << "\n";
-
-    scene.Start();
-    for (long i = 0; i < frames && !scene.quitRequested(); ++i)
-        scene.Frame(options.frameSeconds);
-    scene.Quit();
-    // The settings saved at quit; a refused write was logged and is retried once more.
-    if (store.Flush())
-        out << "saved state: settings saved at quit in " << store.FilePath().string() << "\n";
-    else
-        err << "larkspire: the settings could not be written to " << store.FilePath().string() << "\n";
-    return 0;
 }
 
 } // namespace app

@@ -1,5 +1,5 @@
 // larkspire: the program. Parses the options and runs the game in a window, or
-// headless with --headless.
+// headless with --headless (the same game, no window, no sound device).
 #include <iostream>
 
 #include "app/headless.h"
@@ -31,18 +31,8 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText() << "\n" << app::WindowUsageText() << "\n" << app::ScriptUsageText();
         return 0;
     }
-    if (parsed.options.headless) {
-        // Headless, the view and the size are only those of the offscreen screenshot.
-        if (split.rest.size() != args.size() && !split.window.screenshot) {
-            std::cerr << "larkspire: --view and --size need the window or --screenshot with --headless (try "
-                         "--help)\n";
-            return 2;
-        }
-        if (parsed.options.script) {
-            std::cerr << "larkspire: --script needs the window, not --headless (try --help)\n";
-            return 2;
-        }
-        return app::RunHeadless(parsed.options, split.window, std::cout, std::cerr);
-    }
+    // Headless, the size is the screen the game lays itself out on (and the offscreen
+    // frames' size); the view is where the run starts.
+    if (parsed.options.headless) return app::RunHeadless(parsed.options, split.window, std::cout, std::cerr);
     return app::RunWindowed(parsed.options, split.window, std::cout, std::cerr);
 }

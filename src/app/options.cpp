@@ -1,8 +1,12 @@
 // Option parsing: each flag checked, values range-checked, nothing left unsaid.
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
+
+#include "setup/ball_spawner.h"
 
 namespace app {
 namespace {
@@ -19,7 +23,52 @@ std::optional<T> ParseInteger(const std::string& text, T lo, T hi) {
     return value;
 }
 
+// The name in `names` that `text` spells, ignoring case; nullopt when none does.
+std::optional<std::string> Choose(const std::string& text, const std::vector<std::string>& names) {
+    auto lower = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+        return t;
+    };
+    for (const std::string& n : names)
+        if (lower(n) == lower(text)) return n;
+    return std::nullopt;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names)
+        text += (text.empty() ? "" : "|") + n;
+    return text;
+}
+
 } // namespace
+
+const std::vector<std::string>& AutoplayModeNames() {
+    static const std::vector<std::string> names{"Normal", "Cheat", "Rating"};
+    return names;
+}
+
+const std::vector<std::string>& AutoplayTargetNames() {
+    using Mode = Veltrane::Snooker::BallSpawner::SpawnMode;
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = static_cast<int>(Mode::Black); i <= static_cast<int>(Mode::Red); ++i)
+            n.emplace_back(Veltrane::Snooker::Name(static_cast<Mode>(i)));
+        return n;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& AutoplayShotNames() {
+    using Condition = Veltrane::Snooker::BallSpawner::SpawnConditionEnum;
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = static_cast<int>(Condition::Default); i <= static_cast<int>(Condition::LongRange); ++i)
+            n.emplace_back(Veltrane::Snooker::Name(static_cast<Condition>(i)));
+        return n;
+    }();
+    return names;
+}
 
 std::string UsageText() {
     return "usage: larkspire [options]\n"
@@ -37,6 +86,16 @@ std::string UsageText() {
            "                   shots come out the same every run\n"
            "  --script FILE    play a file of timed inputs on a fixed 1/60 s step, then quit\n"
            "                   (saving); the commands are listed below\n"
+           "  --autoplay       a seeded player plays whole games through the screen's own\n"
+           "                   controls (drags and button presses) and prints each shot and\n"
+           "                   the result; with --headless or in the window\n"
+           "  --aim-error DEG  the auto-player's aim error, one standard deviation of a\n"
+           "                   normal distribution (0 to 45, default 0.5)\n"
+           "  --balls N        the game's length: 20, 30, 50 or 100\n"
+           "  --mode M         " + Joined(AutoplayModeNames()) + " (default: the home screen's Rating, or\n"
+           "                   Normal when --balls or --shot asks what Rating does not allow)\n"
+           "  --target T       the object ball: " + Joined(AutoplayTargetNames()) + "\n"
+           "  --shot S         the spawn condition: " + Joined(AutoplayShotNames()) + "\n"
            "  --help           show this text\n";
 }
 
@@ -86,10 +145,44 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!takeValue()) return fail("--save-dir needs a folder");
             if (value.empty()) return fail("--save-dir needs a folder, not an empty text");
             r.options.saveDir = value;
+        } else if (name == "--autoplay") {
+            if (inlineValue) return fail("--autoplay takes no value");
+            r.options.autoplay.enabled = true;
+        } else if (name == "--aim-error") {
+            if (!takeValue()) return fail("--aim-error needs degrees");
+            float deg = 0.0f;
+            const char* last = value.data() + value.size();
+            auto [ptr, ec] = std::from_chars(value.data(), last, deg);
+            if (value.empty() || ec != std::errc() || ptr != last || !(deg >= 0.0f && deg <= 45.0f))
+                return fail("--aim-error needs degrees from 0 to 45, not '" + value + "'");
+            r.options.autoplay.aimErrorDegrees = deg;
+        } else if (name == "--balls") {
+            if (!takeValue()) return fail("--balls needs 20, 30, 50 or 100");
+            auto n = ParseInteger<int>(value, 20, 100);
+            if (!n || (*n != 20 && *n != 30 && *n != 50 && *n != 100))
+                return fail("--balls needs 20, 30, 50 or 100, not '" + value + "'");
+            r.options.autoplay.balls = *n;
+        } else if (name == "--mode" || name == "--target" || name == "--shot") {
+            const auto& names = name == "--mode"     ? AutoplayModeNames()
+                                : name == "--target" ? AutoplayTargetNames()
+                                                     : AutoplayShotNames();
+            if (!takeValue()) return fail(name + " needs one of " + Joined(names));
+            auto chosen = Choose(value, names);
+            if (!chosen) return fail(name + " needs one of " + Joined(names) + ", not '" + value + "'");
+            (name == "--mode" ? r.options.autoplay.mode
+                              : name == "--target" ? r.options.autoplay.target : r.options.autoplay.shot) = *chosen;
         } else {
             return fail("unknown option '" + a + "'");
         }
     }
+    // The setting flags choose what the auto-player plays; alone they would do nothing.
+    const AutoplayOptions& ap = r.options.autoplay;
+    if (!ap.enabled && (ap.balls || ap.mode || ap.target || ap.shot))
+        return fail("--balls, --mode, --target and --shot choose what --autoplay plays; add --autoplay");
+    if (ap.enabled && r.options.script) return fail("--autoplay and --script both drive the game; choose one");
+    if (ap.mode == "Rating" && ((ap.balls && *ap.balls != 20) || (ap.shot && *ap.shot != "Default")))
+        return fail("the rating mode plays 20 balls with the Default shot; choose --mode Normal or Cheat for "
+                    "others");
     return r;
 }
 

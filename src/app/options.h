@@ -13,6 +13,18 @@
 
 namespace app {
 
+// What --autoplay plays: each unset choice keeps what the home screen shows (the
+// rating mode, 20 balls, Black, Default), except that a length or a shot the rating
+// mode does not allow picks the normal mode.
+struct AutoplayOptions {
+    bool enabled = false;
+    float aimErrorDegrees = 0.5f; // spread (one standard deviation) of the aim's error
+    std::optional<int> balls;     // 20, 30, 50 or 100
+    std::optional<std::string> mode;   // Normal, Cheat or Rating, as the game names them
+    std::optional<std::string> target; // a spawn mode's name: Black ... Color, Red
+    std::optional<std::string> shot;   // a spawn condition's name: Default, StraightBall ...
+};
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -21,6 +33,7 @@ struct Options {
     std::optional<std::uint32_t> seed;  // fixes the random generator
     std::optional<std::string> script;  // a file of timed inputs that drives the game
     float frameSeconds = 1.0f / 60.0f;  // the fixed delta of a headless or scripted run
+    AutoplayOptions autoplay;
 };
 
 struct ParseResult {
@@ -31,5 +44,9 @@ struct ParseResult {
 ParseResult ParseOptions(const std::vector<std::string>& args);
 ParseResult ParseOptions(int argc, const char* const* argv);
 std::string UsageText();
+// The names --mode, --target and --shot accept (any case), as the game spells them.
+const std::vector<std::string>& AutoplayModeNames();
+const std::vector<std::string>& AutoplayTargetNames();
+const std::vector<std::string>& AutoplayShotNames();
 
 } // namespace app

@@ -11,34 +11,14 @@
 //   }
 //   if (player.failed()) { print player.error(); }
 //
-// One command a line; `#` starts a comment; blank lines are fine. Positions are
-// fractions of the window from its top-left corner (0 0 top-left, 1 1 bottom-right),
-// so a script works at any window size. FINGER is 0 to 9 and may be left out (0, the
-// mouse). Time is game time: a script runs the game on a fixed step.
-//   wait SECONDS                  let the game run
-//   frames N                      let the game run N frames
-//   down [FINGER] X Y             a finger touches (a mouse press)
-//   move [FINGER] X Y             a touching finger moves
-//   up [FINGER] X Y               it lifts
-//   drag [FINGER] X1 Y1 X2 Y2 SECONDS   down, a move every frame, up at the end
-//   press NAME                    click the button named NAME at its centre; NAME may
-//                                 be PARENT/NAME. Fails unless exactly one such button
-//                                 shows, can be pressed and is not covered
-//   wait-file PATH SECONDS        wait (real seconds at most) until PATH exists: another
-//                                 program, such as a test driving the mouse, is done
-//   screenshot FILE               PNG of the frame (needs the window)
-//   expect showing NAME           some object named NAME is active; else the script fails
-//   expect hidden NAME            no object named NAME is active
-//   print aim                     "aim DEGREES": the player's aim angle
-//   print balls                   "ball NAME X Y R" per ball on screen and under no UI:
-//                                 its centre and radius in pixels of the PNG (top-left)
-//   print cloth                   "cloth X Y" for points of the bare cloth on screen:
-//                                 clear of the balls, the markings and anything the UI draws
-//   print rect NAME               "rect NAME X Y W H" in pixels of the PNG
-//   print text NAME               "text NAME: TEXT", the label on NAME or under it
-//   quit                          end here (the end of the file does the same)
+// One command a line; `#` starts a comment; blank lines and a leading byte-order mark
+// are fine. Positions are fractions of the window from its top-left corner (0 0
+// top-left, 1 1 bottom-right), so a script works at any window size. FINGER is 0 to 9
+// and may be left out (0, the mouse). Time is game time: a script runs the game on a
+// fixed step. The commands stand in one table (script_commands.h), which --help prints.
 // Observations (screenshot, expect, print) see the frame drawn after the inputs before
-// them; several in a row see the same frame.
+// them; several in a row see the same frame. Headless, only the commands that read the
+// drawn frame (screenshot, print balls, print cloth) need a GL context.
 #pragma once
 
 #include <chrono>
@@ -95,7 +75,12 @@ struct ScriptLoad {
 };
 
 ScriptLoad ParseScript(std::string_view text, const std::string& file);
+// Reads a regular file of at most 1 MiB; a folder, a FIFO, a device or a bigger file
+// is refused with the reason (without blocking on a FIFO).
 ScriptLoad LoadScript(const std::string& path);
+// The first command that reads the drawn frame, or null: a headless run needs a GL
+// context only for a script that has one.
+const ScriptCommand* FirstDrawingCommand(const Script& script);
 // The command list above, for --help.
 std::string ScriptUsageText();
 
@@ -105,7 +90,7 @@ struct ScriptHost {
     platform::PointerFeed& pointers;
     // The framebuffer in pixels; positions scale to it.
     std::function<engine::Vector2()> screenSize;
-    // Writes a PNG of the frame just drawn; empty without a window.
+    // Writes a PNG of the frame just drawn; empty when nothing is drawn.
     std::function<bool(const std::string& file, std::string& why)> screenshot;
     std::ostream& out;
 };
@@ -124,6 +109,10 @@ public:
     // "larkspire: script FILE line N: what" once failed.
     const std::string& error() const { return m_Error; }
     long frame() const { return m_Frame; }
+    const std::string& file() const { return m_Script.file; }
+    // After BeforeFrame: whether an observation due after this frame reads the drawn
+    // frame, so a headless host draws only the frames a command looks at.
+    bool DrawsThisFrame() const;
 
 private:
     enum class State { Running, Finished, Failed };

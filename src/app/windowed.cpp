@@ -5,8 +5,10 @@
 #include "app/game_session.h"
 #include "app/script.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <functional>
 #include <initializer_list>
 
@@ -109,10 +111,15 @@ WindowSplit SplitWindowOptions(const std::vector<std::string>& args) {
             }
             s.window.view = value == "aim" ? WindowOptions::View::Aim : WindowOptions::View::Home;
         } else if (name == "--size") {
+            // Whole decimal numbers only: scanf's %d would wrap 4294967360 to 64.
+            std::size_t x = 0;
             int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (!take() || std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' ||
-                w < 64 || h < 64 || w > 8192 || h > 8192) {
+            auto number = [](std::string_view t, int& n) {
+                auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+                return !t.empty() && ec == std::errc() && ptr == t.data() + t.size() && n >= 64 && n <= 8192;
+            };
+            if (!take() || (x = value.find('x')) == std::string::npos ||
+                !number(std::string_view(value).substr(0, x), w) || !number(std::string_view(value).substr(x + 1), h)) {
                 s.error = "larkspire: --size needs WIDTHxHEIGHT, each 64 to 8192 (try --help)";
                 return s;
             }

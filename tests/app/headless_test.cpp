@@ -34,7 +34,7 @@ TEST(HeadlessRunTest, RunsTheFramesAndQuitsThroughTheComponents) {
     const auto dir = TempFolder("run");
     o.saveDir = dir.string();
     std::ostringstream out, err;
-    ASSERT_EQ(app::RunHeadless(o, out, err), 0) << err.str();
+    ASSERT_EQ(app::RunHeadless(o, {}, out, err), 0) << err.str();
     const std::string text = out.str();
     EXPECT_NE(text.find("seed 11, 120 frames"), std::string::npos) << text;
     EXPECT_NE(text.find("table: 6 cushions, 12 jaws, 6 pockets"), std::string::npos) << text;
@@ -46,7 +46,7 @@ TEST(HeadlessRunTest, RunsTheFramesAndQuitsThroughTheComponents) {
 
     // The same seed sets up the same attempt.
     std::ostringstream again;
-    app::RunHeadless(o, again, err);
+    app::RunHeadless(o, {}, again, err);
     EXPECT_EQ(again.str(), text);
     std::filesystem::remove_all(dir);
 }
@@ -60,7 +60,7 @@ TEST(HeadlessRunTest, TheQuitLeavesTheSettingsInTheSaveFile) {
     const auto dir = TempFolder("settings");
     o.saveDir = dir.string();
     std::ostringstream out, err;
-    ASSERT_EQ(app::RunHeadless(o, out, err), 0) << err.str();
+    ASSERT_EQ(app::RunHeadless(o, {}, out, err), 0) << err.str();
     const auto file = dir / platform::DesktopSaveStore::kFileName;
     ASSERT_TRUE(std::filesystem::is_regular_file(file)) << out.str();
     EXPECT_NE(out.str().find("saved state: settings saved at quit in " + file.string()), std::string::npos)
@@ -85,7 +85,7 @@ TEST(HeadlessRunTest, TheQuitLeavesTheSettingsInTheSaveFile) {
         ASSERT_TRUE(store.Save("OpenStat", true));
     }
     // A run that plays no game restores them and saves them back unchanged.
-    ASSERT_EQ(app::RunHeadless(o, out, err), 0) << err.str();
+    ASSERT_EQ(app::RunHeadless(o, {}, out, err), 0) << err.str();
     platform::DesktopSaveStore store(dir);
     EXPECT_EQ(*store.Find("CameraSave")->Get<float>("DeltaAimAngleValue"), 0.25f);
     EXPECT_EQ(*store.Find("CameraSave")->Get<float>("DeltaAimFoucsValue"), 0.75f);
@@ -104,7 +104,7 @@ TEST(HeadlessRunTest, ASaveFolderThatIsAFileIsRefused) {
     o.frames = 1;
     o.saveDir = file.string();
     std::ostringstream out, err;
-    EXPECT_EQ(app::RunHeadless(o, out, err), 1);
+    EXPECT_EQ(app::RunHeadless(o, {}, out, err), 1);
     EXPECT_NE(err.str().find("larkspire: cannot create the folder"), std::string::npos) << err.str();
     std::filesystem::remove(file);
 }
