@@ -47,6 +47,23 @@ private:
     std::ostream& m_Out;
 };
 
+// No browser to open without a display: a link is reported, not followed.
+class HeadlessRunOs final : public platform::OsServices {
+public:
+    HeadlessRunOs(std::ostream& out, const std::function<void()>& quit) : m_Out(out), m_Quit(quit) {}
+    bool OpenAddress(std::string_view address) override {
+        m_Out << "link: " << address << " (not opened: no display)\n";
+        return true;
+    }
+    void Quit() override {
+        if (m_Quit) m_Quit();
+    }
+
+private:
+    std::ostream& m_Out;
+    const std::function<void()>& m_Quit;
+};
+
 std::uint32_t SeedOf(const Options& options) {
     return options.seed
                ? *options.seed
@@ -101,21 +118,10 @@ int RunHeadless(const Options& options, const WindowOptions& window, std::ostrea
     platform::DesktopSaveStore store(folder);
     platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
     platform::HeadlessNotifications notes;
-    // The session's scene quits through the OS service, which must exist first; it is
-    // bound to the scene once the session has made it.
+    // The home screen's Quit quits the run; the OS service exists before the scene it
+    // quits, so it is bound once the session has made the scene.
     std::function<void()> quit;
-    struct LateOs final : platform::OsServices {
-        std::ostream& out;
-        std::function<void()>& quit;
-        LateOs(std::ostream& o, std::function<void()>& q) : out(o), quit(q) {}
-        bool OpenAddress(std::string_view address) override {
-            out << "link: " << address << " (not opened: no display)\n";
-            return true;
-        }
-        void Quit() override {
-            if (quit) quit();
-        }
-    } os(out, quit);
+    HeadlessRunOs os(out, quit);
     GameSession session(seeded, {store, services, os, notes});
     engine::Scene& scene = session.scene();
     quit = platform::QuitScene(scene);

@@ -2,6 +2,7 @@
 // opens the window and draws each frame; see windowed.h.
 #include "app/windowed.h"
 
+#include "app/autoplay.h"
 #include "app/game_session.h"
 #include "app/script.h"
 
@@ -229,13 +230,29 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
                         out};
         player.emplace(std::move(*script), host);
     }
+    std::optional<AutoPlayer> autoplay;
+    if (options.autoplay.enabled) {
+        const std::uint32_t seed =
+            options.seed ? *options.seed
+                         : static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
+        autoplay.emplace(options.autoplay, seed,
+                         AutoplayHost{scene, session.pointers(), session.game(),
+                                      [&win] {
+                                          return engine::Vector2{static_cast<float>(win.framebufferWidth()),
+                                                                 static_cast<float>(win.framebufferHeight())};
+                                      },
+                                      out});
+    }
     while (!win.closeRequested() && !session.quitRequested()) {
         win.PollEvents();
         session.Fit(win.framebufferWidth(), win.framebufferHeight());
         const auto now = Clock::now();
-        const float dt = player ? options.frameSeconds : std::chrono::duration<float>(now - last).count();
+        // A script or the auto-player plays on the fixed step, as headless.
+        const float dt =
+            player || autoplay ? options.frameSeconds : std::chrono::duration<float>(now - last).count();
         last = now;
         if (player) player->BeforeFrame(dt);
+        if (autoplay) autoplay->BeforeFrame(dt);
         session.Frame(dt);
         ++frame;
         if (player) {
@@ -246,6 +263,15 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
                 break;
             }
             if (!player->running()) break; // the script's end quits the game
+        }
+        if (autoplay) {
+            autoplay->AfterFrame();
+            if (autoplay->failed()) {
+                err << autoplay->error() << "\n";
+                status = 1;
+                break;
+            }
+            if (!autoplay->running()) break; // the game's result: quit, saving
         }
         if (options.frames && frame >= *options.frames) {
             if (window.screenshot && !SaveScreenshot(*window.screenshot, win.framebufferWidth(),

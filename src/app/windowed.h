@@ -11,6 +11,8 @@
 // presses Home during a game and Quit at home. Quitting saves the settings.
 // With --script FILE (script.h) the file's inputs drive the game on a fixed step and
 // its end quits; a bad line returns 2 before the window opens, a failing command 3.
+// With --autoplay (autoplay.h) the auto-player plays a game on the same fixed step and
+// its result quits; an auto-player that gets stuck returns 1.
 //
 // Tests build the same game with their own services:
 //   app::WindowedGame g = app::BuildWindowedGame(scene, {store, services, dialogs, os});

@@ -4,6 +4,9 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <stb/stb_image_write.h>
 
@@ -34,8 +37,30 @@ bool WritePng(const std::string& path, const Image& image, std::string& why) {
         why = "nothing to write: the image is empty";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        why = "could not write " + path;
+    // 1. Encode in memory, so that every byte reaches the file through one checked path
+    //    (stb's own file writer ignores failed writes: a full disk left a 0-byte PNG).
+    std::vector<unsigned char> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(context);
+        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) ||
+        png.empty()) {
+        why = "could not encode the PNG for " + path;
+        return false;
+    }
+    // 2. Write, flush and close, each checked: a full disk shows at the flush or the close.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        why = "could not write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        why = "could not write " + path + ": " + std::strerror(written ? errno : writeErrno) +
+              " (the file may be incomplete)";
         return false;
     }
     return true;
