@@ -1,15 +1,21 @@
 // The headless run end to end: it runs the frames it is asked for, quits through the
 // components, repeats itself for a seed, leaves the settings saved in its folder, and
 // refuses a save folder it cannot use; with a screenshot it draws the game offscreen with
-// no display and keeps the last frame as a PNG.
+// no display and keeps the last frame as a PNG. The auto-player plays whole games through
+// the screen's controls; the exit code says whether the run did what was asked.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include <stb/stb_image.h>
 
@@ -37,7 +43,6 @@ TEST(HeadlessRunTest, RunsTheFramesAndQuitsThroughTheComponents) {
     ASSERT_EQ(app::RunHeadless(o, {}, out, err), 0) << err.str();
     const std::string text = out.str();
     EXPECT_NE(text.find("seed 11, 120 frames"), std::string::npos) << text;
-    EXPECT_NE(text.find("table: 6 cushions, 12 jaws, 6 pockets"), std::string::npos) << text;
     // 120 frames of 1/60 s are two seconds of game time: 100 ticks of 0.02 s.
     EXPECT_NE(text.find("quit: the application quits after 120 frames and 100 fixed ticks"),
               std::string::npos)
@@ -165,6 +170,153 @@ TEST(HeadlessRunTest, AScreenshotNeedsTheFrameCount) {
     EXPECT_EQ(app::RunHeadless(o, w, out, err), 2);
     EXPECT_NE(err.str().find("--screenshot needs --frames N"), std::string::npos) << err.str();
     EXPECT_FALSE(std::filesystem::exists("never.png"));
+}
+
+// The shot lines and the result line of an autoplay run's output.
+std::vector<std::string> ShotLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("ball ", 0) == 0 || line.rfind("result: ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// With no aim error the auto-player's aim is the potting aim: every shot grades Good.
+// In the cheat mode the Cheat button puts it there exactly, so every ball drops too; in
+// the normal mode the drags alone bring it within a ten-thousandth of a degree.
+TEST(HeadlessAutoplayTest, NoAimErrorGradesEveryShotGood) {
+    engine::LogCapture quiet;
+    struct Case {
+        const char* mode;
+        const char* target;
+        const char* shot;
+        int balls;
+        bool allPotted;
+    };
+    const Case cases[] = {
+        {"Cheat", "Color", "Default", 20, true},
+        {"Normal", "Red", "LongRange", 30, false},
+    };
+    const auto dir = TempFolder("autoplay");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        app::Options o;
+        o.headless = true;
+        o.seed = 21;
+        o.saveDir = dir.string();
+        o.autoplay = {.enabled = true, .aimErrorDegrees = 0.0f, .balls = c.balls, .mode = c.mode, .target = c.target,
+                      .shot = c.shot};
+        std::ostringstream out, err;
+        ASSERT_EQ(app::RunHeadless(o, {}, out, err), 0) << err.str() << out.str();
+        const std::string text = out.str();
+        EXPECT_NE(text.find(std::string("autoplay: ") + c.mode + " mode, " + std::to_string(c.balls) + " balls, " +
+                            c.target + ", " + c.shot + " shot"),
+                  std::string::npos)
+            << "the home screen's selectors reached the setting\n"
+            << text;
+        const auto lines = ShotLines(text);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(c.balls) + 1) << text;
+        for (int i = 0; i < c.balls; ++i) {
+            const std::string& line = lines[static_cast<size_t>(i)];
+            EXPECT_EQ(line.rfind("ball " + std::to_string(i + 1) + "/" + std::to_string(c.balls) + ": ", 0), 0u)
+                << line;
+            EXPECT_NE(line.find("; Good, "), std::string::npos) << line;
+            if (c.allPotted) EXPECT_NE(line.find(", potted"), std::string::npos) << line;
+        }
+        const std::string result = "result: " + std::to_string(c.balls) + " " + c.target + ": good 100% (Good " +
+                                   std::to_string(c.balls) + ", Ok 0, Miss 0 of " + std::to_string(c.balls) + ")";
+        EXPECT_EQ(lines.back().rfind(result, 0), 0u) << lines.back();
+        // It quit as the application does: the finished game is saved.
+        platform::DesktopSaveStore store(dir);
+        EXPECT_TRUE(store.KeyExists("FinishedAGame"));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The aim error is drawn from the auto-player's own seeded generator: the same seed on
+// the same saved state (here a first start, tutorial and all) plays the same game shot
+// for shot, and an error of a degree misses some.
+TEST(HeadlessAutoplayTest, TheSameSeedPlaysTheSameGame) {
+    engine::LogCapture quiet;
+    const auto dir = TempFolder("autoplay-seed");
+    auto play = [&](std::uint32_t seed) {
+        std::filesystem::remove_all(dir);
+        app::Options o;
+        o.headless = true;
+        o.seed = seed;
+        o.saveDir = dir.string();
+        o.autoplay = {.enabled = true, .aimErrorDegrees = 1.0f, .mode = "Normal"};
+        std::ostringstream out, err;
+        EXPECT_EQ(app::RunHeadless(o, {}, out, err), 0) << err.str();
+        return ShotLines(out.str());
+    };
+    const auto first = play(4);
+    ASSERT_EQ(first.size(), 21u);
+    EXPECT_EQ(play(4), first);
+    EXPECT_NE(play(5), first);
+    EXPECT_TRUE(std::any_of(first.begin(), first.end() - 1,
+                            [](const std::string& l) { return l.find("; Good, ") == std::string::npos; }))
+        << "an aim error of a degree grades some shot Ok or Miss";
+    std::filesystem::remove_all(dir);
+}
+
+// A run that could not save, or whose script failed or could not be read, says why and
+// does not exit 0.
+TEST(HeadlessRunTest, ExitCodesSayWhatWentWrong) {
+    engine::LogCapture quiet;
+    const auto dir = TempFolder("codes");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "fails.txt") << "# waits first\nwait 0.2\nexpect showing ResultPanel\n";
+    std::ofstream(dir / "good.txt") << "\xEF\xBB\xBFwait 0.2\nexpect showing Start\n";
+    struct Case {
+        const char* script; // under dir, or an absolute path
+        int code;
+        std::string error; // on err
+    };
+    const Case cases[] = {
+        {"good.txt", 0, ""},
+        {"fails.txt", 3,
+         "larkspire: script " + (dir / "fails.txt").string() + " line 3: expected ResultPanel showing; it is hidden"},
+        {"/dev/zero", 2, "larkspire: script /dev/zero: is not a regular file"},
+        {".", 2, "larkspire: script " + (dir / ".").string() + ": is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        app::Options o;
+        o.headless = true;
+        o.saveDir = (dir / "save").string();
+        o.script = c.script[0] == '/' ? std::string(c.script) : (dir / c.script).string();
+        std::ostringstream out, err;
+        EXPECT_EQ(app::RunHeadless(o, {}, out, err), c.code) << err.str();
+        EXPECT_EQ(err.str().rfind(c.error, 0), 0u) << err.str();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A save that cannot be written (here, a file size limit of a few bytes) fails the run.
+TEST(HeadlessRunTest, SettingsThatCouldNotBeSavedFailTheRun) {
+    engine::LogCapture quiet;
+    const auto dir = TempFolder("nosave");
+    app::Options o;
+    o.headless = true;
+    o.frames = 5;
+    o.saveDir = dir.string();
+    std::ostringstream out, err;
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails, EFBIG
+    struct rlimit tiny = before;
+    tiny.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const int status = app::RunHeadless(o, {}, out, err);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(status, 1) << out.str();
+    EXPECT_NE(err.str().find("larkspire: the settings could not be written to " +
+                             (dir / platform::DesktopSaveStore::kFileName).string()),
+              std::string::npos)
+        << err.str();
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 #include "app/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "app/script_commands.h"
 #include "app/game_session.h"
 #include "engine/touch.h"
 #include "engine/ui/button.h"
@@ -105,10 +109,13 @@ TEST(ScriptParse, ABadLineNamesTheFileAndItsLine) {
         {"move 10 0.5 0.5", "line 1: FINGER must be a whole number from 0 to 9, not '10'"},
         {"up x 0.5 0.5", "line 1: FINGER must be a whole number from 0 to 9, not 'x'"},
         {"drag 0 0 1 1", "line 1: drag needs [FINGER] X1 Y1 X2 Y2 SECONDS"},
-        {"press", "line 1: press needs the NAME of a button"},
-        {"press Start now", "line 1: press needs the NAME of a button"},
+        {"press", "line 1: press needs NAME"},
+        {"press Start now", "line 1: press needs NAME"},
         {"wait-file /tmp/x", "line 1: wait-file needs PATH SECONDS"},
-        {"screenshot", "line 1: screenshot needs a FILE"},
+        {"screenshot", "line 1: screenshot needs FILE"},
+        {"expect showing", "line 1: expect showing needs NAME"},
+        {"print rect", "line 1: print rect needs NAME"},
+        {"\xEF\xBB\xBFhop", "line 1: unknown command 'hop'"}, // the mark skipped, the verb named
         {"expect Lie", "line 1: expect needs 'showing NAME' or 'hidden NAME'"},
         {"print everything", "line 1: print needs 'aim', 'balls', 'cloth', 'rect NAME' or 'text NAME'"},
         {"quit now", "line 1: quit takes nothing after it"},
@@ -120,8 +127,64 @@ TEST(ScriptParse, ABadLineNamesTheFileAndItsLine) {
         EXPECT_EQ(load.error, std::string("larkspire: script demo.txt ") + c.error);
         EXPECT_TRUE(load.script.commands.empty()) << "a script with a bad line is not played at all";
     }
-    EXPECT_EQ(app::LoadScript("/nonexistent/s.txt").error,
-              "larkspire: script /nonexistent/s.txt: cannot be read");
+}
+
+// A script is read only from a small regular file: a FIFO must not block the start, a
+// device must not be read for ever, a folder or a huge file is the wrong argument.
+TEST(ScriptParse, OnlyASmallRegularFileIsReadAsAScript) {
+    const auto dir = std::filesystem::temp_directory_path() / ("larkspire-script-load-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder");
+    const auto fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(dir / "big") << std::string((1 << 20) + 1, '#');
+    std::ofstream(dir / "limit") << std::string(1 << 20, '#'); // exactly 1 MiB: comments only
+    std::ofstream(dir / "bom", std::ios::binary) << "\xEF\xBB\xBFwait 1\r\npress Start\n";
+    struct Case {
+        std::filesystem::path file;
+        const char* error; // after "larkspire: script FILE: "; empty when it loads
+    };
+    const Case cases[] = {
+        {"/nonexistent/s.txt", "cannot be read (No such file or directory)"},
+        {dir / "folder", "is a folder, not a script file"},
+        {fifo, "is not a regular file (a FIFO, a socket or a device); give a script file"},
+        {"/dev/zero", "is not a regular file (a FIFO, a socket or a device); give a script file"},
+        {dir / "big", "is over 1 MiB; a script is a page of commands"},
+        {dir / "limit", ""},
+        {dir / "bom", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const app::ScriptLoad load = app::LoadScript(c.file.string());
+        EXPECT_EQ(load.error, *c.error ? "larkspire: script " + c.file.string() + ": " + c.error : "");
+    }
+    const app::ScriptLoad bom = app::LoadScript((dir / "bom").string());
+    ASSERT_EQ(bom.script.commands.size(), 2u);
+    EXPECT_EQ(bom.script.commands[0].kind, Kind::Wait) << "the byte-order mark is not part of the first verb";
+    EXPECT_EQ(bom.script.commands[1].name, "Start");
+    std::filesystem::remove_all(dir);
+}
+
+// The one table drives the parser, the observations and --help: every row parses from
+// its own usage line, lands on its own command, and is listed in the help.
+TEST(ScriptParse, EveryRowOfTheCommandTableParsesAndIsInTheHelp) {
+    const std::string help = app::ScriptUsageText();
+    for (const app::ScriptVerb& v : app::ScriptVerbs()) {
+        SCOPED_TRACE(v.name);
+        std::string line = v.name;
+        std::istringstream words(v.arguments);
+        for (std::string w; words >> w;)
+            line += w == "SECONDS" ? " 1" : w == "N" ? " 2" : w == "[FINGER]" ? " 3" : (w[0] == 'X' || w[0] == 'Y') ? " 0.5" : " Thing";
+        const app::ScriptLoad load = app::ParseScript(line, "t.txt");
+        ASSERT_EQ(load.error, "") << line;
+        ASSERT_EQ(load.script.commands.size(), 1u);
+        EXPECT_EQ(load.script.commands[0].kind, v.command);
+        EXPECT_EQ(&app::VerbOf(v.command), &v) << "one row per command";
+        EXPECT_NE(help.find(std::string("  ") + v.name + (*v.arguments ? std::string(" ") + v.arguments : "")),
+                  std::string::npos)
+            << help;
+        EXPECT_NE(help.find(v.help), std::string::npos) << help;
+    }
 }
 
 // ---- Playback on a plain scene ----
@@ -367,7 +430,29 @@ TEST_F(ScriptPlayback, ScreenshotsNeedAHostThatTakesThem) {
     scene.Frame(kDt);
     player.AfterFrame();
     EXPECT_TRUE(player.failed());
-    EXPECT_EQ(player.error(), "larkspire: script t.txt line 2: screenshot needs the window");
+    EXPECT_EQ(player.error(), "larkspire: script t.txt line 2: screenshot: nothing draws this run's frames");
+}
+
+// A headless host draws only the frames a drawing command looks at: the frame before a
+// screenshot or a pixel print, and never one that only state checks follow.
+TEST_F(ScriptPlayback, OnlyTheFramesADrawingCommandLooksAtAreDrawn) {
+    app::ScriptLoad load = app::ParseScript(
+        "frames 1\nexpect showing Ok\nframes 1\nexpect showing Ok\nscreenshot a.png\nframes 1\nexpect showing Ok\nquit",
+        "t.txt");
+    ASSERT_EQ(app::FirstDrawingCommand(load.script)->line, 5);
+    app::ScriptPlayer player(std::move(load.script), {scene, feed, [] { return Vector2{1920, 1080}; },
+                                                      [](const std::string&, std::string&) { return true; }, out});
+    std::vector<bool> drawn;
+    while (player.running()) {
+        player.BeforeFrame(kDt);
+        drawn.push_back(player.DrawsThisFrame());
+        scene.Frame(kDt);
+        player.AfterFrame();
+    }
+    EXPECT_FALSE(player.failed()) << player.error();
+    EXPECT_EQ(drawn, (std::vector<bool>{false, false, true, false, false}))
+        << "frames: the wait, an expect, an expect and the screenshot, an expect, the quit";
+    EXPECT_FALSE(app::FirstDrawingCommand(app::ParseScript("expect showing Ok\nprint rect Ok", "t").script));
 }
 
 TEST_F(ScriptPlayback, TheEndOfTheScriptOrQuitLiftsHeldFingers) {

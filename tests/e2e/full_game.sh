@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# End-to-end: the real larkspire binary plays a first start, then a whole 20-ball game
-# from a script (full_game.txt), and shot_check checks its four screenshots.
+# End-to-end: the real larkspire binary plays a first start (headless), then a whole
+# 20-ball game from a script (full_game.txt) in the window, and shot_check checks its
+# four screenshots.
 #   bash full_game.sh LARKSPIRE SHOT_CHECK SCRIPT_DIR OUT_DIR
 # Needs a display (ctest runs under xvfb-run in scripts/test.sh); exits 77, which ctest
 # reports as skipped, without one. The PNGs stay in OUT_DIR as the test's artefacts.
@@ -17,7 +18,8 @@ cd "$out"
 # 640 x 360 keeps a software-rendered game of some 4,700 frames to a few minutes; the
 # script's positions are fractions of the window, so it plays the same at any size.
 size=640x360
-"$lark" --size "$size" --save-dir save --script "$scripts/first_start.txt" >first_start.log
+# The first start checks only the game's state: headless, no window to draw.
+"$lark" --headless --size "$size" --save-dir save --script "$scripts/first_start.txt" >first_start.log
 "$lark" --size "$size" --seed 7 --save-dir save --script "$scripts/full_game.txt" >game.log
 "$check" game.log home.png aim.png replay.png result.png
 # Quitting saved the finished game: the rating history has its entry.
