@@ -7,9 +7,9 @@
 #include "engine/text.h"
 #include "engine/ui/event_system.h"
 #include "flow/game_controller.h"
+#include "flow/tutorial.h"
 #include "player/image_popup_ui.h"
 #include "player/player_controller.h"
-#include "flow/tutorial.h"
 #include "scene/tutorial_data.h"
 #include "setup/ball_spawner.h"
 #include "simulation/ball.h"
@@ -81,8 +81,8 @@ int IndexOf(const std::vector<std::string>& names, const std::string& name) {
 AutoPlayer::AutoPlayer(const AutoplayOptions& options, std::uint32_t seed, AutoplayHost host)
     : m_Options(options), m_Host(host), m_Random(seed) {
     // A length or a shot that the rating mode does not allow asks for the normal mode.
-    if (!m_Options.mode && ((m_Options.balls && *m_Options.balls != 20) ||
-                            (m_Options.shot && *m_Options.shot != "Default")))
+    if (!m_Options.mode &&
+        ((m_Options.balls && *m_Options.balls != 20) || (m_Options.shot && *m_Options.shot != "Default")))
         m_Options.mode = "Normal";
 }
 
@@ -139,7 +139,8 @@ bool AutoPlayer::ChooseStep() {
     for (const Want& w : wants) {
         if (w.index < 0) continue;
         Snooker::ScrollUI* s = w.selector->scroll;
-        const bool settled = s->CurrentPivotNumber == s->TargetPivotNumber && std::fabs(s->DistanceToPivot()) < 0.5f;
+        const bool settled =
+            s->CurrentPivotNumber == s->TargetPivotNumber && std::fabs(s->DistanceToPivot()) < 0.5f;
         if (!settled) return true; // still gliding: its pivot is not final yet
         if (s->CurrentPivotNumber == w.index) continue;
         engine::Button* arrow = w.index < s->CurrentPivotNumber ? w.selector->up : w.selector->down;
@@ -255,7 +256,8 @@ void AutoPlayer::BeforeFrame(float dt) {
                                                  ? SpawnCondition::Default
                                                  : spawner->CurrentSpawnConditionState));
         if ((m_Options.mode && *m_Options.mode != mode) || (m_Options.balls && *m_Options.balls != balls) ||
-            (m_Options.target && *m_Options.target != target) || (m_Options.shot && *m_Options.shot != shot)) {
+            (m_Options.target && *m_Options.target != target) ||
+            (m_Options.shot && *m_Options.shot != shot)) {
             Fail("the home screen shows " + mode + ", " + std::to_string(balls) + " balls, " + target + ", " +
                  shot + " after its selectors were set; asked for something else");
             return;
@@ -317,7 +319,8 @@ void AutoPlayer::BeforeFrame(float dt) {
             m_Pressed = Click(h.nextButton, "Next");
             return;
         }
-        if (view->CurrentObjectLockMode() == Snooker::ObjectLockMode::LockOnWhite && ButtonShowing(*h.lieButton)) {
+        if (view->CurrentObjectLockMode() == Snooker::ObjectLockMode::LockOnWhite &&
+            ButtonShowing(*h.lieButton)) {
             Enter(Phase::Stand);
             m_AimError = NormalDraw(m_Random, m_Options.aimErrorDegrees);
             m_Settle = 1;
@@ -362,7 +365,8 @@ void AutoPlayer::TutorialStep() {
                                                       : nullptr;
     m_Error.clear();
     if (control && Click(control, "the control the tutorial points at")) m_Settle = 10;
-    m_Error = "at its step " + std::to_string(static_cast<int>(state)) + (m_Error.empty() ? "" : ": " + m_Error);
+    m_Error =
+        "at its step " + std::to_string(static_cast<int>(state)) + (m_Error.empty() ? "" : ": " + m_Error);
 }
 
 void AutoPlayer::AfterFrame() {

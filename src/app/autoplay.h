@@ -48,10 +48,10 @@ struct AutoplayHost {
 struct AutoplayShot {
     int number = 0;
     std::string objectBall, pocket;
-    float cutAngle = 0.0f;     // the cut the pot needs, degrees
-    float aimError = 0.0f;     // drawn for this shot, degrees
-    std::string differences;   // the pop-ups' texts: ball, aim, pot
-    std::string grade;         // Good, Ok or Miss
+    float cutAngle = 0.0f;   // the cut the pot needs, degrees
+    float aimError = 0.0f;   // drawn for this shot, degrees
+    std::string differences; // the pop-ups' texts: ball, aim, pot
+    std::string grade;       // Good, Ok or Miss
     bool potted = false;
 };
 
@@ -70,14 +70,14 @@ public:
 
 private:
     enum class Phase {
-        Home,        // the home panel opens
-        Tutorial,    // a first start's tutorial, followed step by step to its end
-        Choose,      // the selectors step to the setting
-        Start,       // Start pressed; the flight to the table
-        Stand,       // coarse aim standing, then Lie
-        Down,        // down on the shot: Play shows, fine aim, then Play
-        Played,      // the strike's figures, then Next or the result
-        Result,      // the result panel opens
+        Home,     // the home panel opens
+        Tutorial, // a first start's tutorial, followed step by step to its end
+        Choose,   // the selectors step to the setting
+        Start,    // Start pressed; the flight to the table
+        Stand,    // coarse aim standing, then Lie
+        Down,     // down on the shot: Play shows, fine aim, then Play
+        Played,   // the strike's figures, then Next or the result
+        Result,   // the result panel opens
         Done,
         Failed
     };
@@ -104,7 +104,7 @@ private:
     std::string m_Error;
     float m_PhaseTime = 0.0f; // game seconds in this phase
     float m_Dt = 1.0f / 60.0f;
-    int m_Settle = 0;    // frames to let the game show what the last input did
+    int m_Settle = 0; // frames to let the game show what the last input did
     int m_Corrections = 0;
     bool m_Pressed = false; // this phase's button is pressed
     std::optional<Drag> m_Drag;

@@ -36,8 +36,8 @@ public:
     void OnFrame() override { ++frames; }
     void OnFixedTick() override { ++ticks; }
     void OnQuit() override {
-        m_Out << "quit: the application quits after " << frames << " frames and " << ticks
-              << " fixed ticks (" << FloatToText(static_cast<float>(scene().time().time))
+        m_Out << "quit: the application quits after " << frames << " frames and " << ticks << " fixed ticks ("
+              << FloatToText(static_cast<float>(scene().time().time))
               << " s of game time); components notified\n";
     }
     long frames = 0;
@@ -146,13 +146,13 @@ int RunHeadless(const Options& options, const WindowOptions& window, std::ostrea
         player.emplace(std::move(*script), host);
     }
     if (options.autoplay.enabled)
-        autoplay.emplace(options.autoplay, *seeded.seed,
-                         AutoplayHost{scene, session.pointers(), session.game(),
-                                      [width, height] {
-                                          return engine::Vector2{static_cast<float>(width),
-                                                                 static_cast<float>(height)};
-                                      },
-                                      out});
+        autoplay.emplace(
+            options.autoplay, *seeded.seed,
+            AutoplayHost{scene, session.pointers(), session.game(),
+                         [width, height] {
+                             return engine::Vector2{static_cast<float>(width), static_cast<float>(height)};
+                         },
+                         out});
     // Only the frames something looks at are drawn: llvmpipe takes milliseconds a frame.
     bool drawLast = false;
     scene.AddPhaseHook(engine::FramePhase::Render, [&] {
@@ -200,7 +200,8 @@ int RunHeadless(const Options& options, const WindowOptions& window, std::ostrea
         status = 1;
     }
     if (autoplay && autoplay->running())
-        out << "autoplay: stopped by --frames " << frames << " after " << autoplay->shots().size() << " shots\n";
+        out << "autoplay: stopped by --frames " << frames << " after " << autoplay->shots().size()
+            << " shots\n";
     if (autoplay && !autoplay->failed())
         out << "autoplay: " << frame << " frames (" << FloatToText(static_cast<float>(scene.time().time))
             << " s of game time) in " << FloatToText(std::round(cpu * 100.0f) / 100.0f) << " s\n";

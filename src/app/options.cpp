@@ -92,10 +92,16 @@ std::string UsageText() {
            "  --aim-error DEG  the auto-player's aim error, one standard deviation of a\n"
            "                   normal distribution (0 to 45, default 0.5)\n"
            "  --balls N        the game's length: 20, 30, 50 or 100\n"
-           "  --mode M         " + Joined(AutoplayModeNames()) + " (default: the home screen's Rating, or\n"
+           "  --mode M         " +
+           Joined(AutoplayModeNames()) +
+           " (default: the home screen's Rating, or\n"
            "                   Normal when --balls or --shot asks what Rating does not allow)\n"
-           "  --target T       the object ball: " + Joined(AutoplayTargetNames()) + "\n"
-           "  --shot S         the spawn condition: " + Joined(AutoplayShotNames()) + "\n"
+           "  --target T       the object ball: " +
+           Joined(AutoplayTargetNames()) +
+           "\n"
+           "  --shot S         the spawn condition: " +
+           Joined(AutoplayShotNames()) +
+           "\n"
            "  --help           show this text\n";
 }
 
@@ -169,8 +175,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!takeValue()) return fail(name + " needs one of " + Joined(names));
             auto chosen = Choose(value, names);
             if (!chosen) return fail(name + " needs one of " + Joined(names) + ", not '" + value + "'");
-            (name == "--mode" ? r.options.autoplay.mode
-                              : name == "--target" ? r.options.autoplay.target : r.options.autoplay.shot) = *chosen;
+            (name == "--mode"     ? r.options.autoplay.mode
+             : name == "--target" ? r.options.autoplay.target
+                                  : r.options.autoplay.shot) = *chosen;
         } else {
             return fail("unknown option '" + a + "'");
         }
@@ -179,7 +186,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     const AutoplayOptions& ap = r.options.autoplay;
     if (!ap.enabled && (ap.balls || ap.mode || ap.target || ap.shot))
         return fail("--balls, --mode, --target and --shot choose what --autoplay plays; add --autoplay");
-    if (ap.enabled && r.options.script) return fail("--autoplay and --script both drive the game; choose one");
+    if (ap.enabled && r.options.script)
+        return fail("--autoplay and --script both drive the game; choose one");
     if (ap.mode == "Rating" && ((ap.balls && *ap.balls != 20) || (ap.shot && *ap.shot != "Default")))
         return fail("the rating mode plays 20 balls with the Default shot; choose --mode Normal or Cheat for "
                     "others");

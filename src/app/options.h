@@ -18,8 +18,8 @@ namespace app {
 // mode does not allow picks the normal mode.
 struct AutoplayOptions {
     bool enabled = false;
-    float aimErrorDegrees = 0.5f; // spread (one standard deviation) of the aim's error
-    std::optional<int> balls;     // 20, 30, 50 or 100
+    float aimErrorDegrees = 0.5f;      // spread (one standard deviation) of the aim's error
+    std::optional<int> balls;          // 20, 30, 50 or 100
     std::optional<std::string> mode;   // Normal, Cheat or Rating, as the game names them
     std::optional<std::string> target; // a spawn mode's name: Black ... Color, Red
     std::optional<std::string> shot;   // a spawn condition's name: Default, StraightBall ...

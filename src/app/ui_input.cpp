@@ -66,7 +66,8 @@ bool ClickButton(platform::PointerFeed& feed, const engine::Button& button, cons
     const engine::EventSystem* es = engine::EventSystem::current();
     const GameObject* top = es ? es->RaycastTop(centre) : nullptr;
     if (!top || !IsUnder(top, &button.gameObject())) {
-        why = "press " + what + ": covered by " + (top ? "'" + top->name() + "'" : "nothing that takes clicks");
+        why =
+            "press " + what + ": covered by " + (top ? "'" + top->name() + "'" : "nothing that takes clicks");
         return false;
     }
     if (feed.IsDown(0)) {

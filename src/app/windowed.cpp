@@ -9,9 +9,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <string_view>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -120,7 +120,8 @@ WindowSplit SplitWindowOptions(const std::vector<std::string>& args) {
                 return !t.empty() && ec == std::errc() && ptr == t.data() + t.size() && n >= 64 && n <= 8192;
             };
             if (!take() || (x = value.find('x')) == std::string::npos ||
-                !number(std::string_view(value).substr(0, x), w) || !number(std::string_view(value).substr(x + 1), h)) {
+                !number(std::string_view(value).substr(0, x), w) ||
+                !number(std::string_view(value).substr(x + 1), h)) {
                 s.error = "larkspire: --size needs WIDTHxHEIGHT, each 64 to 8192 (try --help)";
                 return s;
             }
@@ -232,9 +233,9 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
     }
     std::optional<AutoPlayer> autoplay;
     if (options.autoplay.enabled) {
-        const std::uint32_t seed =
-            options.seed ? *options.seed
-                         : static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
+        const std::uint32_t seed = options.seed
+                                       ? *options.seed
+                                       : static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
         autoplay.emplace(options.autoplay, seed,
                          AutoplayHost{scene, session.pointers(), session.game(),
                                       [&win] {

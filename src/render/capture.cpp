@@ -44,7 +44,8 @@ bool WritePng(const std::string& path, const Image& image, std::string& why) {
         auto* out = static_cast<std::vector<unsigned char>*>(context);
         out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
     };
-    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) ||
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4) ||
         png.empty()) {
         why = "could not encode the PNG for " + path;
         return false;

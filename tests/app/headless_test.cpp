@@ -204,13 +204,17 @@ TEST(HeadlessAutoplayTest, NoAimErrorGradesEveryShotGood) {
         o.headless = true;
         o.seed = 21;
         o.saveDir = dir.string();
-        o.autoplay = {.enabled = true, .aimErrorDegrees = 0.0f, .balls = c.balls, .mode = c.mode, .target = c.target,
+        o.autoplay = {.enabled = true,
+                      .aimErrorDegrees = 0.0f,
+                      .balls = c.balls,
+                      .mode = c.mode,
+                      .target = c.target,
                       .shot = c.shot};
         std::ostringstream out, err;
         ASSERT_EQ(app::RunHeadless(o, {}, out, err), 0) << err.str() << out.str();
         const std::string text = out.str();
-        EXPECT_NE(text.find(std::string("autoplay: ") + c.mode + " mode, " + std::to_string(c.balls) + " balls, " +
-                            c.target + ", " + c.shot + " shot"),
+        EXPECT_NE(text.find(std::string("autoplay: ") + c.mode + " mode, " + std::to_string(c.balls) +
+                            " balls, " + c.target + ", " + c.shot + " shot"),
                   std::string::npos)
             << "the home screen's selectors reached the setting\n"
             << text;
@@ -218,13 +222,15 @@ TEST(HeadlessAutoplayTest, NoAimErrorGradesEveryShotGood) {
         ASSERT_EQ(lines.size(), static_cast<size_t>(c.balls) + 1) << text;
         for (int i = 0; i < c.balls; ++i) {
             const std::string& line = lines[static_cast<size_t>(i)];
-            EXPECT_EQ(line.rfind("ball " + std::to_string(i + 1) + "/" + std::to_string(c.balls) + ": ", 0), 0u)
+            EXPECT_EQ(line.rfind("ball " + std::to_string(i + 1) + "/" + std::to_string(c.balls) + ": ", 0),
+                      0u)
                 << line;
             EXPECT_NE(line.find("; Good, "), std::string::npos) << line;
             if (c.allPotted) EXPECT_NE(line.find(", potted"), std::string::npos) << line;
         }
-        const std::string result = "result: " + std::to_string(c.balls) + " " + c.target + ": good 100% (Good " +
-                                   std::to_string(c.balls) + ", Ok 0, Miss 0 of " + std::to_string(c.balls) + ")";
+        const std::string result = "result: " + std::to_string(c.balls) + " " + c.target +
+                                   ": good 100% (Good " + std::to_string(c.balls) + ", Ok 0, Miss 0 of " +
+                                   std::to_string(c.balls) + ")";
         EXPECT_EQ(lines.back().rfind(result, 0), 0u) << lines.back();
         // It quit as the application does: the finished game is saved.
         platform::DesktopSaveStore store(dir);
@@ -254,9 +260,9 @@ TEST(HeadlessAutoplayTest, TheSameSeedPlaysTheSameGame) {
     ASSERT_EQ(first.size(), 21u);
     EXPECT_EQ(play(4), first);
     EXPECT_NE(play(5), first);
-    EXPECT_TRUE(std::any_of(first.begin(), first.end() - 1,
-                            [](const std::string& l) { return l.find("; Good, ") == std::string::npos; }))
-        << "an aim error of a degree grades some shot Ok or Miss";
+    EXPECT_TRUE(std::any_of(first.begin(), first.end() - 1, [](const std::string& l) {
+        return l.find("; Good, ") == std::string::npos;
+    })) << "an aim error of a degree grades some shot Ok or Miss";
     std::filesystem::remove_all(dir);
 }
 
@@ -276,7 +282,8 @@ TEST(HeadlessRunTest, ExitCodesSayWhatWentWrong) {
     const Case cases[] = {
         {"good.txt", 0, ""},
         {"fails.txt", 3,
-         "larkspire: script " + (dir / "fails.txt").string() + " line 3: expected ResultPanel showing; it is hidden"},
+         "larkspire: script " + (dir / "fails.txt").string() +
+             " line 3: expected ResultPanel showing; it is hidden"},
         {"/dev/zero", 2, "larkspire: script /dev/zero: is not a regular file"},
         {".", 2, "larkspire: script " + (dir / ".").string() + ": is a folder"},
     };

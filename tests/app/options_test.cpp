@@ -51,14 +51,16 @@ TEST(OptionsTest, RefusesBadInputWithAClearMessage) {
          "larkspire: --aim-error needs degrees from 0 to 45, not '-1' (try --help)"},
         {{"--autoplay", "--aim-error", "nan"},
          "larkspire: --aim-error needs degrees from 0 to 45, not 'nan' (try --help)"},
-        {{"--autoplay", "--balls", "25"}, "larkspire: --balls needs 20, 30, 50 or 100, not '25' (try --help)"},
+        {{"--autoplay", "--balls", "25"},
+         "larkspire: --balls needs 20, 30, 50 or 100, not '25' (try --help)"},
         {{"--autoplay", "--mode", "easy"},
          "larkspire: --mode needs one of Normal|Cheat|Rating, not 'easy' (try --help)"},
         {{"--autoplay", "--target", "Purple"},
          "larkspire: --target needs one of Black|Pink|Blue|Brown|Green|Yellow|Color|Red, not 'Purple' (try "
          "--help)"},
         {{"--autoplay", "--shot", "Masse"},
-         "larkspire: --shot needs one of Default|StraightBall|MediumAngle|WideAngle|ShortRange|LongRange, not "
+         "larkspire: --shot needs one of Default|StraightBall|MediumAngle|WideAngle|ShortRange|LongRange, "
+         "not "
          "'Masse' (try --help)"},
         {{"--balls", "30"},
          "larkspire: --balls, --mode, --target and --shot choose what --autoplay plays; add --autoplay (try "
@@ -76,8 +78,8 @@ TEST(OptionsTest, RefusesBadInputWithAClearMessage) {
 }
 
 TEST(OptionsTest, AutoplayTakesItsSettingInAnyCase) {
-    auto r = app::ParseOptions(
-        {"--autoplay", "--aim-error=0", "--balls", "100", "--mode", "cheat", "--target", "color", "--shot", "WIDEANGLE"});
+    auto r = app::ParseOptions({"--autoplay", "--aim-error=0", "--balls", "100", "--mode", "cheat",
+                                "--target", "color", "--shot", "WIDEANGLE"});
     ASSERT_EQ(r.error, "");
     const app::AutoplayOptions& a = r.options.autoplay;
     EXPECT_TRUE(a.enabled);
@@ -96,10 +98,10 @@ TEST(OptionsTest, WindowSizesOutOfRangeAreRefused) {
         int width, height; // 0: refused
     };
     const Case cases[] = {
-        {"640x360", 640, 360},   {"64x8192", 64, 8192},      {"4294967360x4294967360", 0, 0},
-        {"63x100", 0, 0},        {"8193x100", 0, 0},         {"640x", 0, 0},
-        {"x360", 0, 0},          {"640x360x", 0, 0},         {"+640x360", 0, 0},
-        {"640 x360", 0, 0},      {"-640x360", 0, 0},         {"99999999999999999999x100", 0, 0},
+        {"640x360", 640, 360}, {"64x8192", 64, 8192}, {"4294967360x4294967360", 0, 0},
+        {"63x100", 0, 0},      {"8193x100", 0, 0},    {"640x", 0, 0},
+        {"x360", 0, 0},        {"640x360x", 0, 0},    {"+640x360", 0, 0},
+        {"640 x360", 0, 0},    {"-640x360", 0, 0},    {"99999999999999999999x100", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);

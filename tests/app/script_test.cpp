@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/script_commands.h"
 #include "app/game_session.h"
+#include "app/script_commands.h"
 #include "engine/touch.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
@@ -132,7 +132,8 @@ TEST(ScriptParse, ABadLineNamesTheFileAndItsLine) {
 // A script is read only from a small regular file: a FIFO must not block the start, a
 // device must not be read for ever, a folder or a huge file is the wrong argument.
 TEST(ScriptParse, OnlyASmallRegularFileIsReadAsAScript) {
-    const auto dir = std::filesystem::temp_directory_path() / ("larkspire-script-load-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("larkspire-script-load-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "folder");
     const auto fifo = dir / "fifo";
@@ -174,14 +175,19 @@ TEST(ScriptParse, EveryRowOfTheCommandTableParsesAndIsInTheHelp) {
         std::string line = v.name;
         std::istringstream words(v.arguments);
         for (std::string w; words >> w;)
-            line += w == "SECONDS" ? " 1" : w == "N" ? " 2" : w == "[FINGER]" ? " 3" : (w[0] == 'X' || w[0] == 'Y') ? " 0.5" : " Thing";
+            line += w == "SECONDS"                 ? " 1"
+                    : w == "N"                     ? " 2"
+                    : w == "[FINGER]"              ? " 3"
+                    : (w[0] == 'X' || w[0] == 'Y') ? " 0.5"
+                                                   : " Thing";
         const app::ScriptLoad load = app::ParseScript(line, "t.txt");
         ASSERT_EQ(load.error, "") << line;
         ASSERT_EQ(load.script.commands.size(), 1u);
         EXPECT_EQ(load.script.commands[0].kind, v.command);
         EXPECT_EQ(&app::VerbOf(v.command), &v) << "one row per command";
-        EXPECT_NE(help.find(std::string("  ") + v.name + (*v.arguments ? std::string(" ") + v.arguments : "")),
-                  std::string::npos)
+        EXPECT_NE(
+            help.find(std::string("  ") + v.name + (*v.arguments ? std::string(" ") + v.arguments : "")),
+            std::string::npos)
             << help;
         EXPECT_NE(help.find(v.help), std::string::npos) << help;
     }
@@ -436,12 +442,16 @@ TEST_F(ScriptPlayback, ScreenshotsNeedAHostThatTakesThem) {
 // A headless host draws only the frames a drawing command looks at: the frame before a
 // screenshot or a pixel print, and never one that only state checks follow.
 TEST_F(ScriptPlayback, OnlyTheFramesADrawingCommandLooksAtAreDrawn) {
-    app::ScriptLoad load = app::ParseScript(
-        "frames 1\nexpect showing Ok\nframes 1\nexpect showing Ok\nscreenshot a.png\nframes 1\nexpect showing Ok\nquit",
-        "t.txt");
+    app::ScriptLoad load = app::ParseScript("frames 1\nexpect showing Ok\nframes 1\nexpect showing "
+                                            "Ok\nscreenshot a.png\nframes 1\nexpect showing Ok\nquit",
+                                            "t.txt");
     ASSERT_EQ(app::FirstDrawingCommand(load.script)->line, 5);
-    app::ScriptPlayer player(std::move(load.script), {scene, feed, [] { return Vector2{1920, 1080}; },
-                                                      [](const std::string&, std::string&) { return true; }, out});
+    app::ScriptPlayer player(std::move(load.script),
+                             {scene, feed,
+                              [] {
+                                  return Vector2{1920, 1080};
+                              },
+                              [](const std::string&, std::string&) { return true; }, out});
     std::vector<bool> drawn;
     while (player.running()) {
         player.BeforeFrame(kDt);
