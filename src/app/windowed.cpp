@@ -81,7 +81,7 @@ std::string WindowUsageText() {
            "                     with --headless the game is drawn offscreen, no display needed\n"
            "  --view home|aim    start at the home view (default) or in a game, behind the cue ball\n"
            "  --size WxH         window size in screen coordinates (default 1280x720), or the\n"
-           "                     headless screenshot's size in pixels\n"
+           "                     headless screen's size in pixels (the offscreen frames')\n"
            "keys: Space presses Start / Lie / Play / Next; Escape goes home from a game, quits at home\n";
 }
 
