@@ -103,7 +103,8 @@ int RunHeadless(const Options& options, const WindowOptions& window, std::ostrea
             if (drawing)
                 err << "larkspire: script " << script->file << " line " << drawing->line << ": "
                     << VerbOf(drawing->kind).name
-                    << " reads the drawn frame, which headless needs an offscreen GLES context (EGL) for: "
+                    << " reads the drawn frame; headless, that needs an offscreen GLES context (EGL), and none "
+                       "opened: "
                     << why << "\n";
             else
                 err << "larkspire: no headless screenshot: " << why << "\n";
@@ -192,7 +193,11 @@ int RunHeadless(const Options& options, const WindowOptions& window, std::ostrea
 
     // 5. What came of it.
     if (player && player->failed()) {
-        err << player->error() << "\n";
+        // A failure always says where and why, even one that recorded no reason.
+        err << (player->error().empty() ? "larkspire: script " + player->file() + ": failed at frame " +
+                                              std::to_string(player->frame()) + " with no reason recorded"
+                                        : player->error())
+            << "\n";
         status = 3;
     }
     if (autoplay && autoplay->failed()) {

@@ -259,7 +259,11 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
         if (player) {
             player->AfterFrame();
             if (player->failed()) {
-                err << player->error() << "\n";
+                // A failure always says where and why, even one that recorded no reason.
+        err << (player->error().empty() ? "larkspire: script " + player->file() + ": failed at frame " +
+                                              std::to_string(player->frame()) + " with no reason recorded"
+                                        : player->error())
+            << "\n";
                 status = 3;
                 break;
             }

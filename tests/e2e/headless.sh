@@ -63,4 +63,12 @@ if "$lark" --headless --save-dir save --frames 2 --screenshot probe.png >/dev/nu
 else
   echo "skipped the script's /dev/full screenshot: no offscreen GLES context here"
 fi
+# Without EGL (no vendor library), a drawing command says so, naming its line.
+printf 'wait 0.1\nexpect showing Start\nscreenshot x.png\n' >draws.txt
+__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json "$lark" --headless --save-dir save --script draws.txt >run.log 2>run.err
+got=$?
+[ "$got" -eq 1 ] || fail "a drawing script without EGL exited with $got, not 1: $(cat run.err)"
+grep -q 'script draws.txt line 3: screenshot reads the drawn frame; headless, that needs an offscreen GLES context' run.err ||
+  fail "a drawing script without EGL said '$(cat run.err)'"
+[ ! -e x.png ] || fail "a screenshot was written with no GL context"
 echo "headless: first start, autoplay and exit codes as they should be"
