@@ -103,7 +103,8 @@ int RunHeadless(const Options& options, const WindowOptions& window, std::ostrea
             if (drawing)
                 err << "larkspire: script " << script->file << " line " << drawing->line << ": "
                     << VerbOf(drawing->kind).name
-                    << " reads the drawn frame; headless, that needs an offscreen GLES context (EGL), and none "
+                    << " reads the drawn frame; headless, that needs an offscreen GLES context (EGL), and "
+                       "none "
                        "opened: "
                     << why << "\n";
             else

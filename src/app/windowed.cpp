@@ -260,10 +260,11 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
             player->AfterFrame();
             if (player->failed()) {
                 // A failure always says where and why, even one that recorded no reason.
-        err << (player->error().empty() ? "larkspire: script " + player->file() + ": failed at frame " +
-                                              std::to_string(player->frame()) + " with no reason recorded"
-                                        : player->error())
-            << "\n";
+                err << (player->error().empty()
+                            ? "larkspire: script " + player->file() + ": failed at frame " +
+                                  std::to_string(player->frame()) + " with no reason recorded"
+                            : player->error())
+                    << "\n";
                 status = 3;
                 break;
             }
