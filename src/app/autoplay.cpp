@@ -38,6 +38,8 @@ constexpr float kStandToleranceDegrees = 0.5f;
 constexpr float kDownToleranceDegrees = 1e-4f;
 constexpr int kMaxCorrections = 12; // drags per stage; the second normally suffices
 constexpr int kDragFrames = 8;      // a drag is spread over frames, as a hand's is
+// After a tutorial step's press, its next overlay opens; a sixth of a second.
+constexpr int kTutorialSettleFrames = 10;
 
 float Wrap180(float degrees) {
     while (degrees > 180.0f)
@@ -199,7 +201,6 @@ float AutoPlayer::AimResidual() const {
 
 void AutoPlayer::BeforeFrame(float dt) {
     if (!running()) return;
-    m_Dt = dt;
     m_PhaseTime += dt;
     static constexpr const char* kPhaseNames[] = {"the home screen did not show Start",
                                                   "the tutorial did not come to its end",
@@ -349,7 +350,7 @@ void AutoPlayer::TutorialStep() {
     const auto state = t.tutorial->CurrentTutorialState;
     for (const scenes::TutorialOverlay& o : t.overlays)
         if (o.state == state && o.button && ButtonShowing(*o.button)) {
-            if (Click(o.button, "the tutorial's button")) m_Settle = 10;
+            if (Click(o.button, "the tutorial's button")) m_Settle = kTutorialSettleFrames;
             return;
         }
     scenes::FlowScene& f = m_Host.game.flow;
@@ -364,7 +365,7 @@ void AutoPlayer::TutorialStep() {
                               : state == State::Pot   ? h.playButton
                                                       : nullptr;
     m_Error.clear();
-    if (control && Click(control, "the control the tutorial points at")) m_Settle = 10;
+    if (control && Click(control, "the control the tutorial points at")) m_Settle = kTutorialSettleFrames;
     m_Error =
         "at its step " + std::to_string(static_cast<int>(state)) + (m_Error.empty() ? "" : ": " + m_Error);
 }

@@ -103,7 +103,6 @@ private:
     Phase m_Phase = Phase::Home;
     std::string m_Error;
     float m_PhaseTime = 0.0f; // game seconds in this phase
-    float m_Dt = 1.0f / 60.0f;
     int m_Settle = 0; // frames to let the game show what the last input did
     int m_Corrections = 0;
     bool m_Pressed = false; // this phase's button is pressed

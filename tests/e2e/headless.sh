@@ -47,7 +47,7 @@ check() {
   timeout 60 "$lark" "$@" >run.log 2>run.err
   local got=$?
   [ "$got" -eq "$want" ] || fail "larkspire $* exited with $got, not $want: $(cat run.err)"
-  grep -q -- "$pattern" run.err || fail "larkspire $* said '$(cat run.err)', not '$pattern'"
+  [ -z "$pattern" ] || grep -q -- "$pattern" run.err || fail "larkspire $* said '$(cat run.err)', not '$pattern'"
 }
 check 0 '' --headless --save-dir save --script bom.txt
 check 2 'script fifo.txt: is not a regular file' --headless --save-dir save --script fifo.txt
