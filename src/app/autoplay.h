@@ -103,7 +103,7 @@ private:
     Phase m_Phase = Phase::Home;
     std::string m_Error;
     float m_PhaseTime = 0.0f; // game seconds in this phase
-    int m_Settle = 0; // frames to let the game show what the last input did
+    int m_Settle = 0;         // frames to let the game show what the last input did
     int m_Corrections = 0;
     bool m_Pressed = false; // this phase's button is pressed
     std::optional<Drag> m_Drag;
