@@ -8,7 +8,9 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "player/readouts.h"
+#include "simulation/physical_ball.h"
 #include "simulation/snooker_math.h"
+#include "training/true_cut.h"
 
 namespace Veltrane::Snooker {
 
@@ -107,6 +109,9 @@ void PlayerController::InitialSpawnBall() {
     Show(PopPercentageUI, false);
     Show(PopAimAngleUI, false);
     Show(PopPotAngleUI, false);
+    Show(PopWindowUI, false);
+    Show(PopWindowFallUI, false);
+    m_HasWindow = false;
     Show(LockImage, false);
 }
 
@@ -245,7 +250,49 @@ void PlayerController::UIUpdate() {
     Show(PopPercentageUI, true);
     Show(PopAimAngleUI, true);
     Show(PopPotAngleUI, true);
+    ShowWindow();
     StartRoutine(IeUpdateUI(kCounterDelay));
+}
+
+// The shot has just been computed and its replay waits 1.02 s, so the rendered balls
+// still stand where the shot started; the trials put the real shot's paths back.
+void PlayerController::ShowWindow() {
+    Show(PopWindowUI, false);
+    Show(PopWindowFallUI, false);
+    if (!SnookerPhysicEngine || !SnookerPhysicEngine->Solver || !BallSpawner || !BallSpawner->TargetPocket)
+        return;
+    auto standsAt = [](const Physic::Ball* b) {
+        return b->PhysicalBall ? b->PhysicalBall->GetVector2Position() : b->CircleCenter();
+    };
+    Training::WindowTrials trials(Training::WindowShot{
+        .Engine = SnookerPhysicEngine,
+        .CueBall = WhiteBall,
+        .ObjectBall = m_ObjectBall,
+        .TargetPocket = BallSpawner->TargetPocket,
+        .CueAt = standsAt(WhiteBall),
+        .ObjectAt = standsAt(m_ObjectBall),
+        .PottingAim = RealAimAngleWorld,
+    });
+    m_LastWindow = Training::FindPottingWindow(trials);
+    const float offset = SnookerMath::CurrentAimAngle(CurrentAimAngleWorld, RealAimAngleWorld);
+    m_LastWindowFall = Training::WhereShotFell(m_LastWindow, offset, RealAimAnglePlayer);
+    m_HasWindow = true;
+
+    const PopupMode mode =
+        m_LastWindowFall.Side == Training::WindowSide::Inside ? PopupMode::Green : PopupMode::Red;
+    if (PopWindowUI) {
+        PopWindowUI->Value = m_LastWindow.Width();
+        if (PopWindowUI->ValueText) PopWindowUI->ValueText->text = Readouts::WindowWidth(m_LastWindow);
+        PopWindowUI->CurrentPopupMode = mode;
+    }
+    if (PopWindowFallUI) {
+        PopWindowFallUI->Value = m_LastWindowFall.Outside;
+        if (PopWindowFallUI->ValueText)
+            PopWindowFallUI->ValueText->text = Readouts::WindowFallWords(m_LastWindowFall);
+        PopWindowFallUI->CurrentPopupMode = mode;
+    }
+    Show(PopWindowUI, true);
+    Show(PopWindowFallUI, true);
 }
 
 engine::Routine PlayerController::IeUpdateUI(float Delay) {
@@ -384,12 +431,17 @@ void PlayerController::WriteLiveTexts() {
         CurrentAimAnglePlayerText->text = Readouts::LiveAngle(CurrentAimAnglePlayer);
     if (RealAimAnglePlayerText)
         RealAimAnglePlayerText->text = Readouts::CheatAngle(RealAimAnglePlayer, CheatOn());
-    if (CurrentPottingAngleText) CurrentPottingAngleText->text = Readouts::LiveAngle(CurrentPottingAngle);
-    if (RealPottingAngleText) RealPottingAngleText->text = Readouts::CheatAngle(RealPottingAngle, CheatOn());
+    // The cut and ball fraction a player means (see training/true_cut.h); the grades
+    // keep the older measures of CurrentPottingAngle and CurrentBallPercentage.
+    const Training::CutReadout cut = Training::ReadCuts(
+        WhiteBall->CircleCenter(), m_ObjectBall->CircleCenter(), WhiteBall->Radius() + m_ObjectBall->Radius(),
+        CurrentAimAngleWorld, RealAimAngleWorld);
+    if (CurrentPottingAngleText) CurrentPottingAngleText->text = Readouts::LiveAngle(cut.CurrentCut);
+    if (RealPottingAngleText) RealPottingAngleText->text = Readouts::CheatAngle(cut.RealCut, CheatOn());
     if (CurrentBallPercentageText)
-        CurrentBallPercentageText->text = Readouts::LivePercentage(CurrentBallPercentage);
+        CurrentBallPercentageText->text = Readouts::LivePercentage(cut.CurrentFraction);
     if (RealBallPercentageText)
-        RealBallPercentageText->text = Readouts::CheatPercentage(RealBallPercentage, CheatOn());
+        RealBallPercentageText->text = Readouts::CheatPercentage(cut.RealFraction, CheatOn());
 }
 
 void PlayerController::WriteCounters() {

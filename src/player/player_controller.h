@@ -36,6 +36,7 @@
 #include "simulation/ball.h"
 #include "simulation/shot_aim_source.h"
 #include "simulation/snooker_physic_engine.h"
+#include "training/potting_window.h"
 #include "view/object_position_controller.h"
 #include "widgets/ui_disable_animation.h"
 
@@ -134,6 +135,10 @@ public:
     ImagePopupUI* PopAimAngleUI = nullptr;
     ImagePopupUI* PopPotAngleUI = nullptr;
     ImagePopupUI* PopPercentageUI = nullptr;
+    // Optional, beside the three: the potting window's width and where the shot fell
+    // against it, green inside the window and red outside.
+    ImagePopupUI* PopWindowUI = nullptr;
+    ImagePopupUI* PopWindowFallUI = nullptr;
     UIDisableAnimation* StatPanelAnim = nullptr;
     UIDisableAnimation* CameraPanelAnim = nullptr;
     UIDisableAnimation* InputPanelAnim = nullptr;
@@ -176,6 +181,11 @@ public:
     float AverageBallPercentage() const;
     // The live measures as the shot-grade code reads them.
     LiveMeasures CurrentMeasures() const;
+    // The last strike's potting window and where its aim fell; HasWindow is false
+    // before the first strike of an attempt.
+    bool HasWindow() const { return m_HasWindow; }
+    const Training::PottingWindow& LastWindow() const { return m_LastWindow; }
+    const Training::WindowFall& LastWindowFall() const { return m_LastWindowFall; }
 
     // ---- Operations ----
     void SpawnBall();
@@ -203,6 +213,8 @@ private:
     void WriteLiveTexts();
     void WriteCounters();
     void UpdateGhostBall();
+    // At the strike: finds the window with the real shot and shows its two pop-ups.
+    void ShowWindow();
     bool CheatOn() const { return UseCheat && UseCheat(); }
 
     engine::Routine IESetPlayImage();
@@ -218,6 +230,9 @@ private:
     // cannot bring back Play or Next on a fresh attempt.
     engine::RoutineId m_ButtonRoutine = 0;
     engine::TouchInput* m_SubscribedTouch = nullptr;
+    bool m_HasWindow = false;
+    Training::PottingWindow m_LastWindow{};
+    Training::WindowFall m_LastWindowFall{};
 };
 
 } // namespace Veltrane::Snooker

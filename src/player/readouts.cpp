@@ -43,6 +43,22 @@ std::string PopupAngle(float difference) {
     return kPlusMinus + Figure(std::fabs(difference)) + kDegree;
 }
 
+std::string WindowWidth(const Training::PottingWindow& window) {
+    return "window " + Figure(window.Width()) + kDegree;
+}
+
+std::string WindowFallWords(const Training::WindowFall& fall) {
+    switch (fall.Side) {
+    case Training::WindowSide::Inside:
+        return "inside the window";
+    case Training::WindowSide::Thick:
+        return Figure(fall.Outside) + kDegree + " thick";
+    case Training::WindowSide::Thin:
+        return Figure(fall.Outside) + kDegree + " thin";
+    }
+    return {};
+}
+
 std::string Counter(std::int32_t count) {
     return std::to_string(count);
 }

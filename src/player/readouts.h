@@ -5,6 +5,8 @@
 //   label->text = Readouts::CheatAngle(live.RealAimAnglePlayer, useCheat);  // "(1.5°)" or ""
 //   pop->ValueText->text = Readouts::PopupPercentage(record.BallDifference); // "±1.5%"
 //   title->text = Readouts::ResultTitle(20, BallSpawner::SpawnMode::Black); // "20 Black"
+//   pop->ValueText->text = Readouts::WindowWidth(window);                    // "window 0.42°"
+//   pop->ValueText->text = Readouts::WindowFallWords(fall);                  // "0.35° thick"
 //
 // A figure is rounded to two decimals (halves to even) and written in its shortest
 // form by engine::FloatToText: 12.5, 75 and -3.25, never 75.00. Counters are plain
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "setup/ball_spawner.h"
+#include "training/potting_window.h"
 
 namespace Veltrane::Snooker::Readouts {
 
@@ -35,6 +38,12 @@ std::string CheatPercentage(float fraction, bool cheat);
 std::string PopupPercentage(float roundedDifference);
 // An angle difference (not yet rounded): "±0.12°".
 std::string PopupAngle(float difference);
+
+// ---- The potting window, beside the pop-ups ----
+// "window 0.42°": the width of the window.
+std::string WindowWidth(const Training::PottingWindow& window);
+// "0.35° thick", "0.12° thin" or "inside the window".
+std::string WindowFallWords(const Training::WindowFall& fall);
 
 // ---- Counters and result ----
 std::string Counter(std::int32_t count);

@@ -191,6 +191,11 @@ HudScene BuildHud(engine::Scene& scene) {
     PlaceRect(h.popAimAngle.object, kCentre, {-300.0f, 200.0f}, {260.0f, 80.0f});
     h.popPotAngle = MakePopup(scene, root, "PopPotAngle", HudData::kPopPotAngleDelay);
     PlaceRect(h.popPotAngle.object, kCentre, {300.0f, 200.0f}, {260.0f, 80.0f});
+    // The potting window under them: its width, and where the shot fell.
+    h.popWindow = MakePopup(scene, root, "PopWindow", HudData::kPopPotAngleDelay + 0.15f);
+    PlaceRect(h.popWindow.object, kCentre, {-170.0f, 120.0f}, {320.0f, 70.0f});
+    h.popWindowFall = MakePopup(scene, root, "PopWindowFall", HudData::kPopPotAngleDelay + 0.3f);
+    PlaceRect(h.popWindowFall.object, kCentre, {170.0f, 120.0f}, {320.0f, 70.0f});
 
     // ---- The ghost ball: a see-through ball on the cloth where the cue ball will touch ----
     h.ghostBall = scene.CreateObject("GhostBall");
@@ -318,6 +323,8 @@ GameScene BuildGame(engine::Scene& scene) {
     p->PopAimAngleUI = h.popAimAngle.popup;
     p->PopPotAngleUI = h.popPotAngle.popup;
     p->PopPercentageUI = h.popPercentage.popup;
+    p->PopWindowUI = h.popWindow.popup;
+    p->PopWindowFallUI = h.popWindowFall.popup;
     p->StatPanelAnim = h.statPanel.panel;
     p->CameraPanelAnim = h.cameraPanel.panel;
     p->InputPanelAnim = h.inputPanel.panel;

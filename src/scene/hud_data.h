@@ -102,6 +102,7 @@ struct HudScene {
     engine::Text* ratingValueText = nullptr;
 
     PopupParts popPercentage, popAimAngle, popPotAngle;
+    PopupParts popWindow, popWindowFall; // the potting window's width and the shot's fall
 };
 
 // The HUD; the player controller's wiring is BuildGame's.

@@ -1,7 +1,8 @@
 // The shot lab's commands: option parsing, placing and striking attempts, the JSON
-// lines and the pot-check table; see lab.h.
+// lines, the pot-check table and the potting windows; see lab.h.
 #include "lab/lab.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "simulation/pocket.h"
 #include "simulation/snooker_math.h"
 #include "simulation/snooker_physic_engine.h"
+#include "training/potting_window.h"
 
 namespace lab {
 namespace {
@@ -49,7 +51,7 @@ constexpr float kMaxAimError = 90.0f;
 
 // ---- Command line -----------------------------------------------------------------------
 
-enum class Command { Help, Place, PotCheck };
+enum class Command { Help, Place, PotCheck, Window };
 
 struct Options {
     Command command = Command::Help;
@@ -135,10 +137,13 @@ Parsed Parse(const std::vector<std::string>& args) {
     } else if (command == "pot-check") {
         r.options.command = Command::PotCheck;
         r.options.count = 100;
+    } else if (command == "window") {
+        r.options.command = Command::Window;
     } else {
         return fail("unknown command '" + command + "'");
     }
     const bool place = r.options.command == Command::Place;
+    const bool potCheck = r.options.command == Command::PotCheck;
 
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -183,7 +188,7 @@ Parsed Parse(const std::vector<std::string>& args) {
         } else if (place && name == "--strike") {
             if (!noValue()) return fail("--strike takes no value");
             r.options.strike = true;
-        } else if (name == "--aim-error") {
+        } else if ((place || potCheck) && name == "--aim-error") {
             if (!takeValue()) return fail("--aim-error needs an angle in degrees");
             auto d = ParseFloat(value, -kMaxAimError, kMaxAimError);
             if (!d) return fail("--aim-error needs degrees from -90 to 90, not '" + value + "'");
@@ -192,7 +197,7 @@ Parsed Parse(const std::vector<std::string>& args) {
         } else if (!place && name == "--json") {
             if (!noValue()) return fail("--json takes no value");
             r.options.json = true;
-        } else if (!place && name == "--failures") {
+        } else if (potCheck && name == "--failures") {
             if (!noValue()) return fail("--failures takes no value");
             r.options.failures = true;
         } else {
@@ -536,6 +541,80 @@ int RunPotCheck(const Options& o, std::ostream& out) {
     return allMeetGoal ? kExitOk : kExitBelowGoal;
 }
 
+// ---- Potting windows ------------------------------------------------------------------------
+
+Veltrane::Snooker::Training::PottingWindow WindowOf(Lab& lab, const Attempt& a) {
+    namespace Training = Veltrane::Snooker::Training;
+    Training::WindowTrials trials(Training::WindowShot{
+        .Engine = lab.t.engine,
+        .CueBall = lab.t.table.whiteBall,
+        .ObjectBall = a.objectBall,
+        .TargetPocket = a.pocket,
+        .CueAt = a.cueAt,
+        .ObjectAt = a.objectAt,
+        // The very aim place --strike strikes, so --aim-error offsets agree bit for bit.
+        .PottingAim = SnookerMath::AngleVectorToFloat(a.potAngle),
+    });
+    return Training::FindPottingWindow(trials);
+}
+
+void WriteWindow(std::ostream& out, const Attempt& a, const Veltrane::Snooker::Training::PottingWindow& w) {
+    out << "{\"attempt\":" << a.index << ",\"mode\":" << Str(Name(a.mode))
+        << ",\"condition\":" << Str(Name(a.condition))
+        << ",\"object_ball\":" << Str(a.objectBall->gameObject().name())
+        << ",\"pocket\":" << Str(a.pocket->gameObject().name()) << ",\"cut_angle\":" << Num(a.cutAngle)
+        << ",\"distance\":" << Num(a.distance)
+        << ",\"pot_aim\":" << Num(SnookerMath::AngleVectorToFloat(a.potAngle))
+        << ",\"pots_at_aim\":" << (w.PotsAtAim ? "true" : "false") << ",\"lower\":" << Num(w.Lower)
+        << ",\"upper\":" << Num(w.Upper) << ",\"width\":" << Num(w.Width())
+        << ",\"lower_miss\":" << (w.PotsAtAim && !w.LowerAtLimit ? Num(w.LowerMiss) : "null")
+        << ",\"upper_miss\":" << (w.PotsAtAim && !w.UpperAtLimit ? Num(w.UpperMiss) : "null")
+        << ",\"lower_at_limit\":" << (w.LowerAtLimit ? "true" : "false")
+        << ",\"upper_at_limit\":" << (w.UpperAtLimit ? "true" : "false") << ",\"trials\":" << w.Trials
+        << "}\n";
+}
+
+int RunWindow(const Options& o, std::ostream& out) {
+    Lab lab;
+    engine::LogCapture log;
+    lab.scene.random().Seed(o.seed);
+    const Mode mode = o.mode.value_or(Mode::Black);
+    const Condition condition = o.condition.value_or(Condition::Default);
+    std::vector<float> widths;
+    long withoutWindow = 0;
+    if (!o.json)
+        out << Pad("attempt", 8, true) << "  " << Pad("pocket", 18) << Pad("cut", 8, true)
+            << Pad("distance", 10, true) << Pad("lower", 10, true) << Pad("upper", 10, true)
+            << Pad("width", 10, true) << "\n";
+    for (long i = 0; i < o.count; ++i) {
+        const Attempt a = Place(lab, mode, condition, i, log);
+        const auto w = WindowOf(lab, a);
+        widths.push_back(w.Width());
+        withoutWindow += w.PotsAtAim ? 0 : 1;
+        if (o.json) {
+            WriteWindow(out, a, w);
+            continue;
+        }
+        out << Pad(std::to_string(i), 8, true) << "  " << Pad(a.pocket->gameObject().name(), 18)
+            << Pad(engine::FloatToFixed(a.cutAngle, 2), 8, true)
+            << Pad(engine::FloatToFixed(a.distance, 1), 10, true)
+            << Pad(engine::FloatToFixed(w.Lower, 3), 10, true)
+            << Pad(engine::FloatToFixed(w.Upper, 3), 10, true)
+            << Pad(engine::FloatToFixed(w.Width(), 3), 10, true)
+            << (w.PotsAtAim ? "" : "  the potting aim misses")
+            << (w.LowerAtLimit || w.UpperAtLimit ? "  at the limit" : "") << "\n";
+    }
+    if (!o.json) {
+        // The median of an even count is the mean of the middle two.
+        std::sort(widths.begin(), widths.end());
+        const std::size_t n = widths.size();
+        const float median = n % 2 ? widths[n / 2] : (widths[n / 2 - 1] + widths[n / 2]) * 0.5f;
+        out << "median width: " << engine::FloatToFixed(median, 3) << " degrees over " << n << " attempts ("
+            << withoutWindow << " without a window at the potting aim)\n";
+    }
+    return kExitOk;
+}
+
 } // namespace
 
 std::string UsageText() {
@@ -577,6 +656,13 @@ std::string UsageText() {
            "    --json          one JSON object instead of the table\n"
            "    --failures      first print each attempt that did not pot, as with\n"
            "                    place --strike\n"
+           "  window       find each attempt's potting window: the aims, in degrees from\n"
+           "               the potting aim, at which the shot drops the object ball into\n"
+           "               the target pocket (edges to 0.001, searched to +-10); prints\n"
+           "               the lower and upper edge (lower <= 0 <= upper) and the width,\n"
+           "               then the median width\n"
+           "    --mode M, --condition C, --seed N, --count N   as for place\n"
+           "    --json          one JSON line per attempt instead of the table\n"
            "  --help       show this text\n"
            "\n"
            "Exit codes: 0 done, 1 pot-check below its goal, 2 a bad command line.\n";
@@ -596,6 +682,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return RunPlace(parsed.options, out);
     case Command::PotCheck:
         return RunPotCheck(parsed.options, out);
+    case Command::Window:
+        return RunWindow(parsed.options, out);
     }
     return kExitOk;
 }

@@ -1,0 +1,166 @@
+// The potting window: trials of the real shot and the search for the window's edges;
+// see potting_window.h.
+#include "training/potting_window.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+#include "engine/detmath.h"
+#include "engine/object.h"
+#include "simulation/numerical_collider_solver.h"
+#include "simulation/physical_ball.h"
+#include "simulation/pocket.h"
+#include "simulation/snooker_math.h"
+#include "simulation/snooker_physic_engine.h"
+
+namespace Veltrane::Snooker::Training {
+
+using engine::Vector2;
+using Physic::Ball;
+using Physic::BallStat;
+using Physic::Pocket;
+using Physic::SnookerMath;
+
+WindowTrials::WindowTrials(const WindowShot& shot) : m_Shot(shot) {
+    assert(shot.Engine && shot.Engine->Solver && shot.CueBall && shot.ObjectBall && shot.TargetPocket &&
+           "WindowTrials: give the engine (with its solver), both balls and the target pocket");
+    const std::size_t n = shot.Engine->BallsOnTable.size();
+    m_SavedState.resize(n);
+    m_SavedGoal.resize(n);
+    m_Paths.resize(n);
+    m_SavedStepBalls.reserve(n);
+}
+
+// Before: the balls hold whatever the game left in them (the real shot's paths, at the
+// strike). After: exactly that again; only the solver's cull data and its memo of
+// exact results may have changed. In between, the engine's shot from StartSimulation
+// step 2 on: balls at rest where they stood, the cue ball struck along the aim.
+bool WindowTrials::Pots(float Offset) {
+    ++m_Count;
+    Physic::SnookerPhysicEngine& e = *m_Shot.Engine;
+    Physic::NumericalColliderSolver& solver = *e.Solver;
+    const std::vector<Ball*>& balls = e.BallsOnTable;
+
+    // 1. Set the real shot aside and stand the balls at the strike.
+    m_SavedStepBalls = solver.NextFrameBallPosition;
+    const int steps = e.SimulationStepCount();
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        Ball* b = balls[i];
+        m_SavedState[i] = b->Ballstat;
+        m_SavedGoal[i] = b->SimulationGoal;
+        std::swap(b->SimulationPath, m_Paths[i]);
+        b->SimulationPath.clear();
+        b->ReserveSimulationPath(static_cast<std::size_t>(steps));
+        b->SimulationGoal = false;
+        Vector2 at = b->PhysicalBall ? b->PhysicalBall->GetVector2Position() : b->Ballstat.Position;
+        if (b == m_Shot.CueBall) at = m_Shot.CueAt;
+        if (b == m_Shot.ObjectBall) at = m_Shot.ObjectAt;
+        b->Ballstat = BallStat{b->Ballstat.CollisionWithBall, at, Vector2{0.0f, 0.0f}};
+    }
+    // The strike as the engine gives it (WhiteBallStrikeDirection, normalised, times
+    // the strike speed).
+    const float aim = m_Shot.PottingAim + Offset;
+    const float theta = (aim * SnookerMath::Pi) / 180.0f;
+    const Vector2 dir{engine::det::Sin(theta), engine::det::Cos(theta)};
+    m_Shot.CueBall->Ballstat = BallStat{false, m_Shot.CueAt, dir.Normalized() * e.InitialWhiteBallSpeed};
+
+    // 2. The shot: the solver's own loop when it takes it, else the engine's plain one
+    // (the solver's tests prove the two give the same records).
+    solver.NextFrameBallPosition.reserve(balls.size());
+    solver.RefreshColliderCache();
+    Ball* object = m_Shot.ObjectBall;
+    if (!(solver.m_Culling && solver.SnookerEngine == &e && solver.RunShot(balls, object, steps))) {
+        for (int step = 0; step < steps; ++step) {
+            solver.ThisFrameDynamicColliderSnapShot(balls);
+            const Vector2 at = object->GetBallStat(step).Position;
+            for (Pocket* pocket : e.Pockets)
+                if (pocket->CheckBallGoal(at)) object->SimulationGoal = true;
+        }
+    }
+
+    // 3. Where the object ball drops: the first pocket one of its records reaches.
+    bool pots = false;
+    if (object->SimulationGoal) {
+        const Pocket* first = nullptr;
+        for (const BallStat& s : object->SimulationPath) {
+            for (const Pocket* pocket : e.Pockets)
+                if (pocket->CheckBallGoal(s.Position)) {
+                    first = pocket;
+                    break;
+                }
+            if (first) break;
+        }
+        pots = first == m_Shot.TargetPocket;
+    }
+
+    // 4. Put the real shot back.
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        Ball* b = balls[i];
+        std::swap(b->SimulationPath, m_Paths[i]);
+        b->Ballstat = m_SavedState[i];
+        b->SimulationGoal = m_SavedGoal[i];
+    }
+    solver.NextFrameBallPosition = m_SavedStepBalls;
+    return pots;
+}
+
+namespace {
+
+struct Edge {
+    float offset = 0.0f; // unsigned, degrees
+    float miss = 0.0f;   // the nearest offset out that missed
+    bool atLimit = false;
+};
+
+// Side is +1 or −1: probes at 0.01, 0.02, 0.04 … (capped at the limit) until one
+// misses, then halves the bracket between the last hit and that miss.
+Edge FindEdge(WindowTrials& trials, float Side) {
+    float hit = 0.0f;
+    float probe = kWindowFirstProbe;
+    for (;;) {
+        if (!trials.Pots(Side * probe)) break;
+        hit = probe;
+        if (probe >= kWindowLimit) return Edge{.offset = hit, .miss = hit, .atLimit = true};
+        probe = std::min(probe * 2.0f, kWindowLimit);
+    }
+    float miss = probe;
+    while (miss - hit > kWindowResolution) {
+        const float mid = (hit + miss) * 0.5f;
+        if (trials.Pots(Side * mid))
+            hit = mid;
+        else
+            miss = mid;
+    }
+    return Edge{.offset = hit, .miss = miss, .atLimit = false};
+}
+
+} // namespace
+
+PottingWindow FindPottingWindow(WindowTrials& trials) {
+    PottingWindow w;
+    w.PotsAtAim = trials.Pots(0.0f);
+    if (w.PotsAtAim) {
+        const Edge lower = FindEdge(trials, -1.0f);
+        const Edge upper = FindEdge(trials, 1.0f);
+        w.Lower = -lower.offset;
+        w.Upper = upper.offset;
+        w.LowerMiss = -lower.miss;
+        w.UpperMiss = upper.miss;
+        w.LowerAtLimit = lower.atLimit;
+        w.UpperAtLimit = upper.atLimit;
+    }
+    w.Trials = trials.Count();
+    return w;
+}
+
+WindowFall WhereShotFell(const PottingWindow& Window, float AimOffset, float PottingAimFromCentre) {
+    if (AimOffset >= Window.Lower && AimOffset <= Window.Upper) return WindowFall{};
+    const bool beyondUpper = AimOffset > Window.Upper;
+    const float outside = beyondUpper ? AimOffset - Window.Upper : Window.Lower - AimOffset;
+    // Away from the centre line is more cut. A straight potting aim has no thick side.
+    const bool awayFromCentre = PottingAimFromCentre == 0.0f || (PottingAimFromCentre > 0.0f) == beyondUpper;
+    return WindowFall{.Side = awayFromCentre ? WindowSide::Thin : WindowSide::Thick, .Outside = outside};
+}
+
+} // namespace Veltrane::Snooker::Training
