@@ -109,9 +109,7 @@ void PlayerController::InitialSpawnBall() {
     Show(PopPercentageUI, false);
     Show(PopAimAngleUI, false);
     Show(PopPotAngleUI, false);
-    Show(PopWindowUI, false);
-    Show(PopWindowFallUI, false);
-    m_HasWindow = false;
+    StopWindowSearch();
     Show(LockImage, false);
 }
 
@@ -250,21 +248,31 @@ void PlayerController::UIUpdate() {
     Show(PopPercentageUI, true);
     Show(PopAimAngleUI, true);
     Show(PopPotAngleUI, true);
-    ShowWindow();
+    StartWindowSearch();
     StartRoutine(IeUpdateUI(kCounterDelay));
 }
 
-// The shot has just been computed and its replay waits 1.02 s, so the rendered balls
-// still stand where the shot started; the trials put the real shot's paths back.
-void PlayerController::ShowWindow() {
+void PlayerController::StopWindowSearch() {
+    StopRoutine(m_WindowRoutine);
+    m_WindowRoutine = 0;
+    m_WindowSearch = Training::WindowSearch{};
+    m_WindowTrials.reset();
+    m_HasWindow = false;
     Show(PopWindowUI, false);
     Show(PopWindowFallUI, false);
+}
+
+// The shot has just been computed and its replay waits 1.02 s, so the rendered balls
+// still stand where the shot started; the trials put the real shot's paths back after
+// each one, so the replay between them reads the real shot.
+void PlayerController::StartWindowSearch() {
+    StopWindowSearch();
     if (!SnookerPhysicEngine || !SnookerPhysicEngine->Solver || !BallSpawner || !BallSpawner->TargetPocket)
         return;
     auto standsAt = [](const Physic::Ball* b) {
         return b->PhysicalBall ? b->PhysicalBall->GetVector2Position() : b->CircleCenter();
     };
-    Training::WindowTrials trials(Training::WindowShot{
+    m_WindowTrials.emplace(Training::WindowShot{
         .Engine = SnookerPhysicEngine,
         .CueBall = WhiteBall,
         .ObjectBall = m_ObjectBall,
@@ -273,9 +281,25 @@ void PlayerController::ShowWindow() {
         .ObjectAt = standsAt(m_ObjectBall),
         .PottingAim = RealAimAngleWorld,
     });
-    m_LastWindow = Training::FindPottingWindow(trials);
-    const float offset = SnookerMath::CurrentAimAngle(CurrentAimAngleWorld, RealAimAngleWorld);
-    m_LastWindowFall = Training::WhereShotFell(m_LastWindow, offset, RealAimAnglePlayer);
+    m_WindowAimOffset = SnookerMath::CurrentAimAngle(CurrentAimAngleWorld, RealAimAngleWorld);
+    m_WindowFromCentre = RealAimAnglePlayer;
+    m_WindowRoutine = StartRoutine(IeFindWindow());
+}
+
+engine::Routine PlayerController::IeFindWindow() {
+    for (;;) {
+        for (int i = 0; i < kWindowTrialsPerFrame && !m_WindowSearch.Done(); ++i)
+            m_WindowSearch.Step(*m_WindowTrials);
+        if (m_WindowSearch.Done()) break;
+        co_await engine::NextFrame{};
+    }
+    m_WindowRoutine = 0;
+    ShowWindow();
+}
+
+void PlayerController::ShowWindow() {
+    m_LastWindow = m_WindowSearch.Result();
+    m_LastWindowFall = Training::WhereShotFell(m_LastWindow, m_WindowAimOffset, m_WindowFromCentre);
     m_HasWindow = true;
 
     const PopupMode mode =

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/curve.h"
@@ -59,6 +60,9 @@ public:
     static constexpr float kNextButtonDelay = 2.0f;
     static constexpr float kCounterDelay = 1.04f;
     static constexpr float kReturnHomeDelay = 0.25f;
+    // The potting window's trials run after the strike, this many a frame (each is one
+    // whole shot), so no frame pays for the whole search.
+    static constexpr int kWindowTrialsPerFrame = 4;
     // The ghost ball hides while the contact point is the cue ball's own centre.
     static constexpr float kSameSpotSqrDistance = 9.9999994e-11f;
 
@@ -182,7 +186,8 @@ public:
     // The live measures as the shot-grade code reads them.
     LiveMeasures CurrentMeasures() const;
     // The last strike's potting window and where its aim fell; HasWindow is false
-    // before the first strike of an attempt.
+    // from the placing of an attempt until its window has been found, a few frames
+    // after the strike.
     bool HasWindow() const { return m_HasWindow; }
     const Training::PottingWindow& LastWindow() const { return m_LastWindow; }
     const Training::WindowFall& LastWindowFall() const { return m_LastWindowFall; }
@@ -213,8 +218,12 @@ private:
     void WriteLiveTexts();
     void WriteCounters();
     void UpdateGhostBall();
-    // At the strike: finds the window with the real shot and shows its two pop-ups.
+    // At the strike: starts the window's search on the real shot (IeFindWindow), which
+    // shows its two pop-ups when done.
+    void StartWindowSearch();
+    void StopWindowSearch();
     void ShowWindow();
+    engine::Routine IeFindWindow();
     bool CheatOn() const { return UseCheat && UseCheat(); }
 
     engine::Routine IESetPlayImage();
@@ -231,6 +240,12 @@ private:
     engine::RoutineId m_ButtonRoutine = 0;
     engine::TouchInput* m_SubscribedTouch = nullptr;
     bool m_HasWindow = false;
+    engine::RoutineId m_WindowRoutine = 0;
+    std::optional<Training::WindowTrials> m_WindowTrials;
+    Training::WindowSearch m_WindowSearch;
+    // The struck aim against the potting aim, and the potting aim off the centre line.
+    float m_WindowAimOffset = 0.0f;
+    float m_WindowFromCentre = 0.0f;
     Training::PottingWindow m_LastWindow{};
     Training::WindowFall m_LastWindowFall{};
 };

@@ -105,53 +105,64 @@ bool WindowTrials::Pots(float Offset) {
     return pots;
 }
 
-namespace {
-
-struct Edge {
-    float offset = 0.0f; // unsigned, degrees
-    float miss = 0.0f;   // the nearest offset out that missed
-    bool atLimit = false;
-};
-
-// Side is +1 or −1: probes at 0.01, 0.02, 0.04 … (capped at the limit) until one
-// misses, then halves the bracket between the last hit and that miss.
-Edge FindEdge(WindowTrials& trials, float Side) {
-    float hit = 0.0f;
-    float probe = kWindowFirstProbe;
-    for (;;) {
-        if (!trials.Pots(Side * probe)) break;
-        hit = probe;
-        if (probe >= kWindowLimit) return Edge{.offset = hit, .miss = hit, .atLimit = true};
-        probe = std::min(probe * 2.0f, kWindowLimit);
-    }
-    float miss = probe;
-    while (miss - hit > kWindowResolution) {
-        const float mid = (hit + miss) * 0.5f;
-        if (trials.Pots(Side * mid))
-            hit = mid;
+// Each side: probes at 0.01, 0.02, 0.04 … (capped at the limit) until one misses,
+// then halves the bracket between the last hit and that miss; the lower side first.
+void WindowSearch::Step(WindowTrials& trials) {
+    switch (m_Phase) {
+    case Phase::Aim:
+        m_Window.PotsAtAim = trials.Pots(0.0f);
+        m_Phase = m_Window.PotsAtAim ? Phase::Probe : Phase::Done;
+        break;
+    case Phase::Probe:
+        if (trials.Pots(m_Side * m_Probe)) {
+            m_Hit = m_Probe;
+            if (m_Probe >= kWindowLimit)
+                FinishSide(m_Hit, m_Hit, true);
+            else
+                m_Probe = std::min(m_Probe * 2.0f, kWindowLimit);
+        } else {
+            m_Miss = m_Probe;
+            m_Phase = Phase::Bisect;
+            if (m_Miss - m_Hit <= kWindowResolution) FinishSide(m_Hit, m_Miss, false);
+        }
+        break;
+    case Phase::Bisect: {
+        const float mid = (m_Hit + m_Miss) * 0.5f;
+        if (trials.Pots(m_Side * mid))
+            m_Hit = mid;
         else
-            miss = mid;
+            m_Miss = mid;
+        if (m_Miss - m_Hit <= kWindowResolution) FinishSide(m_Hit, m_Miss, false);
+        break;
     }
-    return Edge{.offset = hit, .miss = miss, .atLimit = false};
+    case Phase::Done:
+        break;
+    }
+    m_Window.Trials = trials.Count();
 }
 
-} // namespace
+void WindowSearch::FinishSide(float edge, float miss, bool atLimit) {
+    if (m_Side < 0.0f) {
+        m_Window.Lower = -edge;
+        m_Window.LowerMiss = -miss;
+        m_Window.LowerAtLimit = atLimit;
+        m_Side = 1.0f;
+        m_Hit = 0.0f;
+        m_Probe = kWindowFirstProbe;
+        m_Phase = Phase::Probe;
+        return;
+    }
+    m_Window.Upper = edge;
+    m_Window.UpperMiss = miss;
+    m_Window.UpperAtLimit = atLimit;
+    m_Phase = Phase::Done;
+}
 
 PottingWindow FindPottingWindow(WindowTrials& trials) {
-    PottingWindow w;
-    w.PotsAtAim = trials.Pots(0.0f);
-    if (w.PotsAtAim) {
-        const Edge lower = FindEdge(trials, -1.0f);
-        const Edge upper = FindEdge(trials, 1.0f);
-        w.Lower = -lower.offset;
-        w.Upper = upper.offset;
-        w.LowerMiss = -lower.miss;
-        w.UpperMiss = upper.miss;
-        w.LowerAtLimit = lower.atLimit;
-        w.UpperAtLimit = upper.atLimit;
-    }
-    w.Trials = trials.Count();
-    return w;
+    WindowSearch search;
+    while (!search.Done())
+        search.Step(trials);
+    return search.Result();
 }
 
 WindowFall WhereShotFell(const PottingWindow& Window, float AimOffset, float PottingAimFromCentre) {

@@ -97,6 +97,29 @@ struct PottingWindow {
 // missed.
 PottingWindow FindPottingWindow(WindowTrials& trials);
 
+// The same search one trial at a time, so a frame loop can spread it over frames:
+//   WindowSearch search;
+//   while (!search.Done()) search.Step(trials);   // or a few Steps per frame
+//   PottingWindow w = search.Result();      // what FindPottingWindow gives
+// Between steps the table holds the real shot again (each trial puts it back). A plain
+// value: give every Step the same trials.
+class WindowSearch {
+public:
+    bool Done() const { return m_Phase == Phase::Done; }
+    // Runs the next trial; nothing once Done.
+    void Step(WindowTrials& trials);
+    // The window; complete once Done.
+    const PottingWindow& Result() const { return m_Window; }
+
+private:
+    enum class Phase { Aim, Probe, Bisect, Done };
+    void FinishSide(float edge, float miss, bool atLimit);
+    Phase m_Phase = Phase::Aim;
+    float m_Side = -1.0f; // the lower edge first
+    float m_Hit = 0.0f, m_Probe = kWindowFirstProbe, m_Miss = 0.0f;
+    PottingWindow m_Window;
+};
+
 // Where a struck aim fell: inside the window, or beyond it by Outside degrees, too full
 // (Thick: too little cut) or too fine (Thin: too much cut).
 enum class WindowSide { Inside, Thick, Thin };

@@ -4,6 +4,7 @@
 // record and grade, the strike's timing and the end of the game.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "player/readouts.h"
 #include "scene/hud_data.h"
 #include "simulation/snooker_math.h"
+#include "training/potting_window.h"
+#include "training/true_cut.h"
 
 namespace {
 
@@ -432,6 +435,136 @@ TEST_F(PlayerControllerGame, ReturnHomeClosesThePanelsAndANewGameStartsFromZero)
     EXPECT_TRUE(g.hud.inputPanel.group->interactable);
     Frames(20);
     EXPECT_FALSE(g.hud.resultPanel.object->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+namespace Training = Veltrane::Snooker::Training;
+
+TEST_F(PlayerControllerGame, TheLiveCutIsTheTrueCutWhileTheGradeKeepsTheOlderMeasure) {
+    bool cheat = true;
+    p->UseCheat = [&] { return cheat; };
+    StartGame(20);
+    // Turned a degree off the object ball's centre: the older measure reads the angle
+    // at the object ball only, low by the aim's turn.
+    p->CurrentAimAngleWorld = p->LookOnObjectBallAngle + 1.0f;
+    Frames(1);
+    const Vector2 cue = p->WhiteBall->CircleCenter();
+    const Vector2 object = p->ObjectBall()->CircleCenter();
+    const float R = p->WhiteBall->Radius() + p->ObjectBall()->Radius();
+    const float cut = Training::TrueCut(cue, object, R, p->CurrentAimAngleWorld);
+    const float realCut = Training::TrueCut(cue, object, R, p->RealAimAngleWorld);
+    namespace Readouts = Veltrane::Snooker::Readouts;
+    EXPECT_EQ(g.hud.currentPotText->text, Readouts::LiveAngle(cut));
+    EXPECT_EQ(g.hud.currentPercentageText->text, Readouts::LivePercentage(Training::TrueBallFraction(cut)));
+    EXPECT_EQ(g.hud.realPotText->text, Readouts::CheatAngle(realCut, true));
+    EXPECT_EQ(g.hud.realPercentageText->text,
+              Readouts::CheatPercentage(Training::TrueBallFraction(realCut), true));
+    // The true cut is the older one plus the turn (1° here): the texts must differ.
+    EXPECT_NEAR(std::fabs(cut) - std::fabs(p->CurrentPottingAngle), 1.0f, 0.01f);
+    EXPECT_NE(g.hud.currentPotText->text, Readouts::LiveAngle(p->CurrentPottingAngle));
+
+    // The grade still compares the older measures.
+    p->PotBall();
+    const float older = Veltrane::Snooker::SnookerMath::BallDifferencePencentage(
+        p->CurrentBallPercentage * 100.0f, p->RealBallPercentage * 100.0f);
+    EXPECT_EQ(g.hud.popPercentage.popup->Value, SnookerMath::RoundTo2DP(older));
+}
+
+TEST_F(PlayerControllerGame, EachStrikeShowsItsWindowAndWhereTheAimFellInWords) {
+    StartGame(20);
+    EXPECT_FALSE(g.hud.popWindow.object->activeSelf());
+    EXPECT_FALSE(p->HasWindow());
+
+    // At the potting aim: inside, in green, beside the other pop-ups.
+    p->Cheat();
+    Frames(1);
+    p->PotBall();
+    // The search runs a few trials a frame, not all in the strike's frame.
+    EXPECT_FALSE(p->HasWindow());
+    EXPECT_FALSE(g.hud.popWindow.object->activeSelf());
+    int frames = 0;
+    while (!p->HasWindow() && frames < 30) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(p->HasWindow());
+    const Training::PottingWindow w = p->LastWindow();
+    EXPECT_GE(frames * PlayerController::kWindowTrialsPerFrame,
+              w.Trials - PlayerController::kWindowTrialsPerFrame);
+    EXPECT_LE(frames * PlayerController::kWindowTrialsPerFrame, w.Trials) << "a frame of trials lost";
+    ASSERT_TRUE(w.PotsAtAim);
+    EXPECT_LT(w.Lower, 0.0f);
+    EXPECT_GT(w.Upper, 0.0f);
+    EXPECT_TRUE(g.hud.popWindow.object->activeSelf());
+    EXPECT_TRUE(g.hud.popWindowFall.object->activeSelf());
+    EXPECT_EQ(g.hud.popWindow.text->text, Veltrane::Snooker::Readouts::WindowWidth(w));
+    EXPECT_EQ(g.hud.popWindow.text->text.rfind("window ", 0), 0u);
+    EXPECT_EQ(g.hud.popWindowFall.text->text, "inside the window");
+    EXPECT_EQ(g.hud.popWindowFall.popup->CurrentPopupMode, PopupMode::Green);
+    // The replay the player sees is the real shot: the object ball drops.
+    EXPECT_TRUE(p->ObjectBall()->SimulationGoal);
+
+    // The next attempt hides them until its strike.
+    p->SpawnBall();
+    Frames(1);
+    EXPECT_FALSE(g.hud.popWindow.object->activeSelf());
+    EXPECT_FALSE(g.hud.popWindowFall.object->activeSelf());
+    EXPECT_FALSE(p->HasWindow());
+
+    // Half a degree beyond each edge of two fresh attempts: the words name the side by
+    // the cut it makes (more cut than the pot needs is thin), on a left and a right cut.
+    std::vector<float> cutSides;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        p->SpawnBall();
+        Frames(1);
+        if (attempt == 1 && (p->RealAimAnglePlayer > 0.0f) == (cutSides[0] > 0.0f)) {
+            p->SpawnBall(); // the same side again: the next attempt (the seeded game's cuts the other way)
+            Frames(1);
+        }
+        cutSides.push_back(p->RealAimAnglePlayer);
+        // The window of this attempt, found by the trainer at the potting aim.
+        Training::WindowTrials trials(Training::WindowShot{.Engine = g.shot.engine,
+                                                           .CueBall = p->WhiteBall,
+                                                           .ObjectBall = p->ObjectBall(),
+                                                           .TargetPocket = g.spawner->TargetPocket,
+                                                           .CueAt = p->WhiteBall->CircleCenter(),
+                                                           .ObjectAt = p->ObjectBall()->CircleCenter(),
+                                                           .PottingAim = p->RealAimAngleWorld});
+        const Training::PottingWindow here = Training::FindPottingWindow(trials);
+        const Vector2 cue = p->WhiteBall->CircleCenter();
+        const Vector2 object = p->ObjectBall()->CircleCenter();
+        const float R = p->WhiteBall->Radius() + p->ObjectBall()->Radius();
+        std::vector<std::string> words;
+        for (float side : {1.0f, -1.0f}) {
+            SCOPED_TRACE(side);
+            const float edge = side > 0.0f ? here.Upper : here.Lower;
+            p->CurrentAimAngleWorld = p->RealAimAngleWorld + edge + side * 0.5f;
+            const bool moreCut = std::fabs(Training::TrueCut(cue, object, R, p->CurrentAimAngleWorld)) >
+                                 std::fabs(Training::TrueCut(cue, object, R, p->RealAimAngleWorld));
+            if (side > 0.0f) {
+                Frames(1);
+                p->PotBall();
+            } else {
+                p->UIUpdate(); // the same attempt struck again, as the record test does
+            }
+            Frames(20);
+            ASSERT_TRUE(p->HasWindow());
+            EXPECT_EQ(p->LastWindow().Lower, here.Lower) << "the same window at the strike";
+            EXPECT_EQ(p->LastWindow().Upper, here.Upper);
+            // 1e-3: the offset is a difference of floats near a few hundred degrees.
+            EXPECT_NEAR(p->LastWindowFall().Outside, 0.5f, 1e-3f);
+            EXPECT_EQ(g.hud.popWindowFall.text->text,
+                      std::string("0.5\xC2\xB0") + (moreCut ? " thin" : " thick"));
+            EXPECT_EQ(g.hud.popWindowFall.popup->CurrentPopupMode, PopupMode::Red);
+            words.push_back(g.hud.popWindowFall.text->text);
+        }
+        EXPECT_NE(words[0], words[1]) << "past one edge is thick, past the other thin";
+    }
+    EXPECT_LT(cutSides[0] * cutSides[1], 0.0f) << "a left and a right cut";
 }
 
 } // namespace

@@ -73,3 +73,28 @@ TEST(ReadoutFormat, TheGameFiguresAreSinglePrecisionQuotientsRoundedToTwoDecimal
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReadoutFormat, TheWindowsWidthAndWhereTheShotFellReadAsAPlayerSaysThem) {
+    namespace T = Veltrane::Snooker::Training;
+    T::PottingWindow w;
+    w.PotsAtAim = true;
+    w.Lower = -0.2f;
+    w.Upper = 0.22f;
+    struct Case {
+        std::string got, want;
+    };
+    const Case cases[] = {
+        {R::WindowWidth(w), "window 0.42" + kDeg},
+        {R::WindowWidth(T::PottingWindow{}), "window 0" + kDeg}, // the potting aim itself missed
+        {R::WindowFallWords(T::WindowFall{}), "inside the window"},
+        {R::WindowFallWords({.Side = T::WindowSide::Thick, .Outside = 0.35f}), "0.35" + kDeg + " thick"},
+        {R::WindowFallWords({.Side = T::WindowSide::Thin, .Outside = 0.125f}), "0.12" + kDeg + " thin"},
+        {R::WindowFallWords({.Side = T::WindowSide::Thin, .Outside = 3.0f}), "3" + kDeg + " thin"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want);
+}
+
+} // namespace

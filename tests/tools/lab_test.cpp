@@ -4,6 +4,7 @@
 // and every bad command line refused with exit code 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/scene.h"
+#include "engine/text.h"
 #include "lab/lab.h"
 #include "scene/spawner_data.h"
 #include "scene/table_layout.h"
@@ -333,6 +335,114 @@ TEST(LabPlace, StrikingAtThePottingAimPotsAndGradesGoodAndAnAimErrorShowsInEvery
     EXPECT_LE(badPots, 2);
 }
 
+// ---- window --------------------------------------------------------------------------------
+
+// The struck aim of attempt `index` of a seeded place run, turned by aimError from the
+// potting aim: the pocket the object ball's path reached first, or "" for none.
+std::string PocketStruck(const std::vector<std::string>& where, long index, float aimError) {
+    std::vector<std::string> args{"place"};
+    args.insert(args.end(), where.begin(), where.end());
+    args.insert(args.end(), {"--count", std::to_string(index + 1), "--strike", "--aim-error",
+                             engine::FloatToText(aimError)});
+    const Result r = RunLab(args);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    const std::vector<Json> lines = JsonLines(r.out);
+    if (lines.size() != static_cast<size_t>(index + 1)) return "?";
+    const Json& last = lines.back();
+    return last["object_pocket"].kind == Json::Kind::String ? last["object_pocket"].text : "";
+}
+
+TEST(LabWindow, EachAttemptsEdgesAgreeWithPlaceStrikeAimError) {
+    struct Run {
+        std::vector<std::string> where;
+        long count;
+    };
+    const Run runs[] = {
+        {{"--mode", "Black", "--condition", "Default", "--seed", "3"}, 8},
+        {{"--mode", "Red", "--condition", "WideAngle", "--seed", "9"}, 6},
+        {{"--mode", "Color", "--condition", "LongRange", "--seed", "21"}, 5},
+    };
+    int windows = 0, clearOutside = 0;
+    for (const Run& run : runs) {
+        std::vector<std::string> args{"window"};
+        args.insert(args.end(), run.where.begin(), run.where.end());
+        args.insert(args.end(), {"--count", std::to_string(run.count), "--json"});
+        const Result r = RunLab(args);
+        ASSERT_EQ(r.rc, 0) << r.err;
+        const std::vector<Json> lines = JsonLines(r.out);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(run.count));
+
+        // The same attempts as place: the window's trials draw no random numbers.
+        std::vector<std::string> placeArgs{"place"};
+        placeArgs.insert(placeArgs.end(), run.where.begin(), run.where.end());
+        placeArgs.insert(placeArgs.end(), {"--count", std::to_string(run.count)});
+        const std::vector<Json> placed = JsonLines(RunLab(placeArgs).out);
+        ASSERT_EQ(placed.size(), lines.size());
+
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Json& w = lines[i];
+            SCOPED_TRACE(run.where[1] + " attempt " + std::to_string(i));
+            EXPECT_EQ(w["attempt"].number, static_cast<double>(i));
+            EXPECT_EQ(w["pocket"].text, placed[i]["pocket"].text);
+            EXPECT_EQ(w["pot_aim"].number, placed[i]["pot_aim"].number);
+            const float lower = w["lower"].F(), upper = w["upper"].F();
+            EXPECT_LE(lower, 0.0f);
+            EXPECT_GE(upper, 0.0f);
+            EXPECT_EQ(w["width"].F(), upper - lower);
+            const std::string target = w["pocket"].text;
+            if (!w["pots_at_aim"].b) {
+                EXPECT_EQ(w["width"].number, 0.0);
+                EXPECT_NE(PocketStruck(run.where, static_cast<long>(i), 0.0f), target)
+                    << "no window: the potting aim itself misses";
+                continue;
+            }
+            ++windows;
+            // Inside drops: both edges and the aim.
+            EXPECT_EQ(PocketStruck(run.where, static_cast<long>(i), lower), target);
+            EXPECT_EQ(PocketStruck(run.where, static_cast<long>(i), upper), target);
+            // The nearest misses found beyond each edge miss, within 0.001°.
+            const float lowerMiss = w["lower_miss"].F(), upperMiss = w["upper_miss"].F();
+            EXPECT_LE(lower - lowerMiss, 0.001f);
+            EXPECT_LE(upperMiss - upper, 0.001f);
+            EXPECT_NE(PocketStruck(run.where, static_cast<long>(i), lowerMiss), target);
+            EXPECT_NE(PocketStruck(run.where, static_cast<long>(i), upperMiss), target);
+            // 0.01° outside misses, except past a hole: a kiss or a jaw that pots again
+            // further out, which the nearer miss above already shows.
+            const bool lowerClear = PocketStruck(run.where, static_cast<long>(i), lower - 0.01f) != target;
+            const bool upperClear = PocketStruck(run.where, static_cast<long>(i), upper + 0.01f) != target;
+            clearOutside += (lowerClear ? 1 : 0) + (upperClear ? 1 : 0);
+        }
+    }
+    EXPECT_GE(windows, 15);
+    // Holes right beside an edge are the exception: a window search that stopped short
+    // of the edge would pot 0.01° outside nearly every time.
+    EXPECT_GE(clearOutside, windows * 2 * 3 / 4);
+}
+
+TEST(LabWindow, TheTableListsEachAttemptAndEndsWithTheMedianWidth) {
+    const std::vector<std::string> where{"--mode", "Blue", "--condition", "ShortRange",
+                                         "--seed", "4",    "--count",     "5"};
+    std::vector<std::string> table{"window"}, json{"window"};
+    table.insert(table.end(), where.begin(), where.end());
+    json.insert(json.end(), where.begin(), where.end());
+    json.push_back("--json");
+    const Result t = RunLab(table);
+    const Result j = RunLab(json);
+    ASSERT_EQ(t.rc, 0) << t.err;
+    const std::vector<std::string> lines = Lines(t.out);
+    ASSERT_EQ(lines.size(), 7u) << t.out; // header, five attempts, the median
+    EXPECT_EQ(lines[0].find("attempt"), lines[0].find_first_not_of(' '));
+    std::vector<float> widths;
+    for (const Json& w : JsonLines(j.out))
+        widths.push_back(w["width"].F());
+    ASSERT_EQ(widths.size(), 5u);
+    for (size_t i = 0; i < widths.size(); ++i)
+        EXPECT_NE(lines[i + 1].find(engine::FloatToFixed(widths[i], 3)), std::string::npos) << lines[i + 1];
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(lines[6], "median width: " + engine::FloatToFixed(widths[2], 3) +
+                            " degrees over 5 attempts (0 without a window at the potting aim)");
+}
+
 // ---- pot-check -----------------------------------------------------------------------------
 
 TEST(LabPotCheck, TheJsonObjectCountsEveryModeAndConditionOnce) {
@@ -433,7 +543,8 @@ TEST(LabCommandLine, HelpListsTheCommandsAndTheNames) {
         EXPECT_EQ(r.err, "");
     }
     const std::string usage = lab::UsageText();
-    for (const char* word : {"place", "pot-check", "--strike", "--aim-error", "--json", "Color", "LongRange"})
+    for (const char* word :
+         {"place", "pot-check", "window", "--strike", "--aim-error", "--json", "Color", "LongRange"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(RunLab({"place", "--help"}).out, usage);
 }
@@ -475,6 +586,10 @@ TEST(LabCommandLine, RefusesBadInputWithAClearMessageAndExitCodeTwo) {
         {{"place", "--json"}, "larkspire-lab: unknown argument '--json' for place (try --help)"},
         {{"pot-check", "--strike"}, "larkspire-lab: unknown argument '--strike' for pot-check (try --help)"},
         {{"--help", "place"}, "larkspire-lab: --help takes no further arguments (try --help)"},
+        {{"window", "--strike"}, "larkspire-lab: unknown argument '--strike' for window (try --help)"},
+        {{"window", "--aim-error", "1"},
+         "larkspire-lab: unknown argument '--aim-error' for window (try --help)"},
+        {{"window", "--failures"}, "larkspire-lab: unknown argument '--failures' for window (try --help)"},
     };
     for (const Case& c : cases) {
         const Result r = RunLab(c.args);

@@ -145,6 +145,29 @@ TEST(PottingWindow, EveryEdgeAgreesWithTheEnginesOwnShotAndTheRealShotIsLeftAsIt
     }
 }
 
+TEST(PottingWindow, TheSearchSpreadOverStepsRunsOneTrialAStepAndFindsTheSameWindow) {
+    WindowTable w(kSetups[1]);
+    Training::WindowTrials whole(w.shot);
+    const Training::PottingWindow once = Training::FindPottingWindow(whole);
+    Training::WindowTrials stepped(w.shot);
+    Training::WindowSearch search;
+    int steps = 0;
+    while (!search.Done() && steps < 1000) {
+        search.Step(stepped);
+        ++steps;
+        EXPECT_EQ(stepped.Count(), steps) << "one trial per step";
+    }
+    search.Step(stepped);
+    EXPECT_EQ(stepped.Count(), steps) << "nothing once done";
+    const Training::PottingWindow r = search.Result();
+    EXPECT_EQ(r.Lower, once.Lower);
+    EXPECT_EQ(r.Upper, once.Upper);
+    EXPECT_EQ(r.LowerMiss, once.LowerMiss);
+    EXPECT_EQ(r.UpperMiss, once.UpperMiss);
+    EXPECT_EQ(r.Trials, once.Trials);
+    EXPECT_EQ(steps, once.Trials);
+}
+
 TEST(PottingWindow, TheEdgesAreThoseOfTheContiguousRunAFineScanFinds) {
     for (const Placing& s : kSetups) {
         SCOPED_TRACE(s.name);
