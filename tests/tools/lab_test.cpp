@@ -515,6 +515,32 @@ TEST(LabPotCheck, OneCombinationAloneCountsAsInTheFullRunAndFailuresAreItsMisses
     }
 }
 
+TEST(LabPotCheck, AThinRedThatMissesAtThePottingAimMeetsTheCueBallAgainLaterInTheShot) {
+    // The Red WideAngle misses at the potting aim: the cue ball keeps most of its speed
+    // after a 56-66° cut, comes off a cushion and meets the slower object ball again,
+    // seconds later, with the two far apart in between. One contact resolved over
+    // several steps would flag neighbouring records instead.
+    const Result r = RunLab({"pot-check", "--count", "300", "--seed", "9173", "--mode", "Red", "--condition",
+                             "WideAngle", "--failures"});
+    ASSERT_TRUE(r.rc == lab::kExitOk || r.rc == lab::kExitBelowGoal) << r.err;
+    std::vector<Json> misses;
+    for (const std::string& line : Lines(r.out)) {
+        Json j;
+        if (!line.empty() && line[0] == '{' && JsonReader(line).Read(j)) misses.push_back(j);
+    }
+    ASSERT_GE(misses.size(), 2u) << r.out;
+    for (const Json& m : misses) {
+        SCOPED_TRACE("attempt " + std::to_string(static_cast<int>(m["attempt"].number)));
+        EXPECT_FALSE(m["potted"].b);
+        const std::vector<Json>& steps = m["cue_ball_contact_steps"].items;
+        ASSERT_EQ(static_cast<double>(steps.size()), m["cue_ball_contacts"].number);
+        ASSERT_GE(steps.size(), 2u) << "a second contact";
+        for (size_t i = 1; i < steps.size(); ++i)
+            EXPECT_GE(steps[i].number - steps[i - 1].number, 10.0)
+                << "contacts a tenth of a second apart at least";
+    }
+}
+
 TEST(LabPotCheck, TheTableShowsEachCombinationsShare) {
     const Result r = RunLab({"pot-check", "--count", "4", "--mode", "Blue"});
     ASSERT_TRUE(r.rc == lab::kExitOk || r.rc == lab::kExitBelowGoal) << r.err;

@@ -289,6 +289,9 @@ struct Strike {
     float targetMiss = 0.0f;
     std::vector<Turn> turns;
     int cueBallContacts = 0; // records of the cue ball flagged with a ball contact
+    // Their record indices: a second contact many steps after the first is a kiss later
+    // in the shot, not one contact resolved over several steps.
+    std::vector<int> cueBallContactSteps;
 };
 
 std::string FirstPocketReached(const Lab& lab, const Ball& ball) {
@@ -382,8 +385,11 @@ Strike StrikeAttempt(Lab& lab, const Attempt& a, float aimError) {
     }
     if (!path.empty()) s.objectEnd = path.back().Position;
 
-    for (const auto& c : cuePath)
-        s.cueBallContacts += c.CollisionWithBall ? 1 : 0;
+    for (size_t i = 0; i < cuePath.size(); ++i)
+        if (cuePath[i].CollisionWithBall) {
+            ++s.cueBallContacts;
+            s.cueBallContactSteps.push_back(static_cast<int>(i));
+        }
     return s;
 }
 
@@ -433,7 +439,10 @@ void WriteAttempt(std::ostream& out, const Attempt& a, const Strike* s) {
             << ",\"ball_percentage_difference\":" << Num(s->record.BallDifference)
             << ",\"grade\":" << Str(Name(s->grade)) << ",\"object_speed\":" << Num(s->objectSpeed)
             << ",\"object_end\":" << Vec(s->objectEnd) << ",\"target_miss\":" << Num(s->targetMiss)
-            << ",\"cue_ball_contacts\":" << s->cueBallContacts << ",\"object_turns\":[";
+            << ",\"cue_ball_contacts\":" << s->cueBallContacts << ",\"cue_ball_contact_steps\":[";
+        for (size_t i = 0; i < s->cueBallContactSteps.size(); ++i)
+            out << (i ? "," : "") << s->cueBallContactSteps[i];
+        out << "],\"object_turns\":[";
         for (size_t i = 0; i < s->turns.size(); ++i)
             out << (i ? "," : "") << "{\"step\":" << s->turns[i].step << ",\"by\":" << Str(s->turns[i].by)
                 << "}";
