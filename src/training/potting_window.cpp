@@ -37,16 +37,21 @@ WindowTrials::WindowTrials(const WindowShot& shot) : m_Shot(shot) {
 // exact results may have changed. In between, the engine's shot from StartSimulation
 // step 2 on: balls at rest where they stood, the cue ball struck along the aim.
 bool WindowTrials::Pots(float Offset) {
+    assert(m_Shot.CueBall->gameObject().activeInHierarchy() &&
+           m_Shot.ObjectBall->gameObject().activeInHierarchy() &&
+           "WindowTrials::Pots: both balls of the attempt must be active, as at a strike");
     ++m_Count;
     Physic::SnookerPhysicEngine& e = *m_Shot.Engine;
     Physic::NumericalColliderSolver& solver = *e.Solver;
     const std::vector<Ball*>& balls = e.BallsOnTable;
 
-    // 1. Set the real shot aside and stand the balls at the strike.
+    // 1. Set the real shot aside and stand the balls at the strike. The shot neither
+    // moves nor reads an inactive ball, so those are left alone.
     m_SavedStepBalls = solver.NextFrameBallPosition;
     const int steps = e.SimulationStepCount();
     for (std::size_t i = 0; i < balls.size(); ++i) {
         Ball* b = balls[i];
+        if (!b->gameObject().activeInHierarchy()) continue;
         m_SavedState[i] = b->Ballstat;
         m_SavedGoal[i] = b->SimulationGoal;
         std::swap(b->SimulationPath, m_Paths[i]);
@@ -97,6 +102,7 @@ bool WindowTrials::Pots(float Offset) {
     // 4. Put the real shot back.
     for (std::size_t i = 0; i < balls.size(); ++i) {
         Ball* b = balls[i];
+        if (!b->gameObject().activeInHierarchy()) continue;
         std::swap(b->SimulationPath, m_Paths[i]);
         b->Ballstat = m_SavedState[i];
         b->SimulationGoal = m_SavedGoal[i];
