@@ -97,9 +97,9 @@ bool TextAtlas::Load(const std::string& fontPath, std::string& why) {
             // A character the font lacks (a subset cut too small) would bake its empty
             // box; left out, it draws as '?' and Has tells the truth about it.
             if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;
-            glyphs.push_back({cp, float(c.x0), float(c.y0), float(c.x1),
-                              float(c.y1), c.xoff / kBakedEm, c.yoff / kBakedEm, c.xoff2 / kBakedEm,
-                              c.yoff2 / kBakedEm, c.xadvance / kBakedEm});
+            glyphs.push_back({cp, float(c.x0), float(c.y0), float(c.x1), float(c.y1), c.xoff / kBakedEm,
+                              c.yoff / kBakedEm, c.xoff2 / kBakedEm, c.yoff2 / kBakedEm,
+                              c.xadvance / kBakedEm});
         }
     }
     stbtt_PackEnd(&pack);
