@@ -193,14 +193,18 @@ describe("the browser build as an app", { concurrency: true }, () => {
       const before = await shot(page, "app-context-before");
       assert.ok(clothShare(before, { x0: 0, y0: 0.5, x1: 1, y1: 1 }) > 0.2, "the table before the loss");
 
-      const lose = () => document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
-      await page.evaluate(`(${lose})().loseContext()`);
+      // The game's own context (getContext hands back the one the canvas has); the
+      // extension is kept, as a lost context gives out no extensions.
+      await page.evaluate(() => {
+        window.loseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+        window.loseContext.loseContext();
+      });
       await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._lark_probe())).gl.lost === true);
       await frames(page, 5);
       const lost = await shot(page, "app-context-lost");
       assert.ok(clothShare(lost) < 0.01, "nothing is drawn while the context is lost");
 
-      await page.evaluate(`(${lose})().restoreContext()`);
+      await page.evaluate(() => window.loseContext.restoreContext());
       await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._lark_probe())).gl.restores === 1);
       await frames(page, 5);
       const after = await shot(page, "app-context-restored");

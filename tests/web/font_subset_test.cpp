@@ -110,11 +110,13 @@ std::vector<Literal> StringLiterals(const std::string& src) {
                 if (e == 'x') {
                     std::uint32_t v = 0;
                     while (IsHex(at(i + 1)))
-                        v = v * 16 + static_cast<std::uint32_t>(std::stoi(std::string(1, src[++i]), nullptr, 16));
+                        v = v * 16 +
+                            static_cast<std::uint32_t>(std::stoi(std::string(1, src[++i]), nullptr, 16));
                     l.bytes.push_back(static_cast<char>(v)); // a byte of the UTF-8 text
                 } else if (e == 'u' || e == 'U') {
                     const int digits = e == 'u' ? 4 : 8;
-                    AppendUtf8(l.bytes, static_cast<std::uint32_t>(std::stoul(src.substr(i + 1, digits), nullptr, 16)));
+                    AppendUtf8(l.bytes, static_cast<std::uint32_t>(
+                                            std::stoul(src.substr(i + 1, digits), nullptr, 16)));
                     i += static_cast<std::size_t>(digits);
                 } else if (e >= '0' && e <= '7') {
                     std::uint32_t v = static_cast<std::uint32_t>(e - '0');
@@ -122,8 +124,9 @@ std::vector<Literal> StringLiterals(const std::string& src) {
                         v = v * 8 + static_cast<std::uint32_t>(src[++i] - '0');
                     l.bytes.push_back(static_cast<char>(v));
                 } else {
-                    static const std::map<char, char> kSimple{{'n', '\n'}, {'t', '\t'}, {'r', '\r'}, {'a', '\a'},
-                                                              {'b', '\b'}, {'f', '\f'}, {'v', '\v'}};
+                    static const std::map<char, char> kSimple{{'n', '\n'}, {'t', '\t'}, {'r', '\r'},
+                                                              {'a', '\a'}, {'b', '\b'}, {'f', '\f'},
+                                                              {'v', '\v'}};
                     const auto it = kSimple.find(e);
                     l.bytes.push_back(it != kSimple.end() ? it->second : e);
                 }
@@ -187,7 +190,8 @@ protected:
     static void TearDownTestSuite() { fs::remove_all(s_Dir); }
 
     void SetUp() override {
-        ASSERT_EQ(s_Status, 0) << "web/subset-font.sh failed (is python3-fonttools installed? scripts/install-deps.sh)";
+        ASSERT_EQ(s_Status, 0)
+            << "web/subset-font.sh failed (is python3-fonttools installed? scripts/install-deps.sh)";
         std::string why;
         ASSERT_TRUE(m_Whole.Load(render::GlRenderer::kDefaultFont, why)) << why;
         ASSERT_TRUE(m_Cut.Load(s_Subset.string(), why)) << why;
@@ -211,7 +215,8 @@ TEST_F(FontSubset, IsSmallAndBakesTheDesktopsAtlas) {
     EXPECT_EQ(m_Whole.LineHeight(48.0f, 1.0f), m_Cut.LineHeight(48.0f, 1.0f));
     for (std::uint32_t cp = 0x20; cp < 0x3000; ++cp)
         ASSERT_EQ(m_Whole.Has(cp), m_Cut.Has(cp)) << "U+" << std::hex << cp;
-    const std::string sample = "Pot angle \xC2\xB1" "2.5\xC2\xB0 \xE2\x80\x94 Good 85% \xE2\x80\xA6";
+    const std::string sample = "Pot angle \xC2\xB1"
+                               "2.5\xC2\xB0 \xE2\x80\x94 Good 85% \xE2\x80\xA6";
     EXPECT_EQ(m_Whole.LineWidth(sample, 36.0f), m_Cut.LineWidth(sample, 36.0f));
 }
 
@@ -231,7 +236,8 @@ TEST_F(FontSubset, HoldsEveryCharacterTheGamesTextsUse) {
             for (std::uint32_t cp : DrawnCodepoints(l.bytes)) {
                 if (cp >= 0x80) ++beyondAscii;
                 if (!m_Cut.Has(cp))
-                    missing.emplace(cp, fs::relative(entry.path(), kRoot).string() + ":" + std::to_string(l.line));
+                    missing.emplace(cp, fs::relative(entry.path(), kRoot).string() + ":" +
+                                            std::to_string(l.line));
             }
         }
     }
@@ -239,9 +245,10 @@ TEST_F(FontSubset, HoldsEveryCharacterTheGamesTextsUse) {
     EXPECT_GT(texts, 1000);
     EXPECT_GT(beyondAscii, 0);
     for (const auto& [cp, where] : missing)
-        ADD_FAILURE() << where << " uses U+" << std::hex << std::uppercase << cp
-                      << ", which the browser's font lacks: add it to web/subset-font.sh and render/text_atlas.cpp's "
-                         "ranges, or write the text without it";
+        ADD_FAILURE()
+            << where << " uses U+" << std::hex << std::uppercase << cp
+            << ", which the browser's font lacks: add it to web/subset-font.sh and render/text_atlas.cpp's "
+               "ranges, or write the text without it";
 }
 
 } // namespace
