@@ -22,7 +22,11 @@ const kCached = ["index.html", "larkspire.js", "larkspire.wasm", "manifest.webma
 const kPhone = { viewport: { width: 270, height: 480 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
 
 async function shot(page, name) {
-  const png = await page.screenshot();
+  // Chromium under load now and then answers "Unable to capture screenshot"; once more.
+  const png = await page.screenshot().catch(async () => {
+    await page.waitForTimeout(500);
+    return page.screenshot();
+  });
   writeFileSync(join(artefacts, `${name}.png`), png);
   return decodePng(png);
 }
@@ -256,6 +260,8 @@ describe("the browser build as an app", { concurrency: true }, () => {
       assert.ok(barShot, "a screenshot midway through the download");
       assert.ok(clothShare(barShot, { x0: 0.15, y0: 0.4, x1: 0.85, y1: 0.6 }) > 0.002, "the bar's fill is drawn");
       assert.equal(await page.evaluate(() => document.getElementById("progress").hidden), true, "the bar goes once the game runs");
+
+      await context.close();
 
       // A browser without WebGL 2: a clear message, and the program is not even fetched.
       const old = await browser.newContext(kPhone);
