@@ -252,11 +252,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lark_probe() {
     out += ",\"muted\":";
     out += f.settings.settings && f.settings.settings->mute ? "true" : "false";
     char size[96];
-    std::snprintf(size, sizeof size, ",\"canvas\":{\"w\":%d,\"h\":%d},\"loadedFrom\":%d,\"ended\":%s}",
+    std::snprintf(size, sizeof size, ",\"canvas\":{\"w\":%d,\"h\":%d},\"loadedFrom\":%d,\"ended\":%s",
                   a.input->width(), a.input->height(), static_cast<int>(a.store.LoadedFrom()),
                   a.ended ? "true" : "false");
     out += size;
-    out.pop_back(); // the closing brace, put back after the context's state
     char gl[64];
     std::snprintf(gl, sizeof gl, ",\"gl\":{\"lost\":%s,\"restores\":%d}}", a.contextLost ? "true" : "false",
                   a.contextRestores);
