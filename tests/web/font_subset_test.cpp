@@ -228,6 +228,9 @@ TEST_F(FontSubset, HoldsEveryCharacterTheGamesTextsUse) {
     for (const auto& entry : fs::recursive_directory_iterator(kRoot / "src")) {
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        // The app layer's strings are the command line, script files and what goes to
+        // the terminal (a script's byte-order mark among them); it sets no text on screen.
+        if (fs::relative(entry.path(), kRoot / "src").begin()->string() == "app") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream buf;
         buf << in.rdbuf();
