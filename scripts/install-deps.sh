@@ -15,6 +15,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # the browser build and its tests
   emscripten chromium nodejs curl python3
+  # the browser build's font cut to the game's characters (web/subset-font.sh)
+  python3-fonttools
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Tests the browser version: builds it (scripts/build-web.sh), runs the golden-hash
 # scenarios in wasm under node and requires the native build's output, then serves the
-# page on 127.0.0.1 and plays it by touch in Debian's headless chromium (tests/web/).
+# page on 127.0.0.1 and plays it by touch in Debian's headless chromium (tests/web/):
+# play.test.mjs plays the game, app.test.mjs the installed app (offline, update, a lost
+# WebGL context, the loading bar). First it measures the download: larkspire.wasm and
+# larkspire.js gzipped must stay within 400 KB together.
 # Screenshots are left in build-web/artefacts/.
 # Usage: bash scripts/test-web.sh      (needs: emscripten chromium nodejs npm python3)
 set -euo pipefail
@@ -10,6 +13,20 @@ web="${WEB_BUILD:-$here/build-web}"
 native="${NATIVE_BUILD:-$here/build}"
 
 bash "$here/scripts/build-web.sh" "$web"
+
+# 0. The download a phone makes on the first visit, as a server compresses it.
+gz() { gzip -9 -c "$1" | wc -c; }
+wasm_gz=$(gz "$web/larkspire.wasm")
+js_gz=$(gz "$web/larkspire.js")
+total=$((wasm_gz + js_gz))
+limit=$((400 * 1024))
+printf 'test-web: download %d KB gzipped (larkspire.wasm %d KB + larkspire.js %d KB; raw %d KB + %d KB), limit %d KB\n' \
+  $((total / 1024)) $((wasm_gz / 1024)) $((js_gz / 1024)) $(($(wc -c < "$web/larkspire.wasm") / 1024)) \
+  $(($(wc -c < "$web/larkspire.js") / 1024)) $((limit / 1024))
+if [ "$total" -gt "$limit" ]; then
+  echo "test-web: the download grew past $((limit / 1024)) KB gzipped; see what the wasm embeds (web/Web.cmake)" >&2
+  exit 1
+fi
 
 # 1. The same shots, bit for bit: the wasm hashes against the native build's.
 # Always brought up to date: a native program left from older sources would compare
@@ -40,5 +57,5 @@ for _ in $(seq 50); do
 done
 
 cd "$here/tests/web"
-LARK_URL="http://127.0.0.1:$port/index.html" LARK_ARTEFACTS="$web/artefacts" \
-  LARK_NODE_MODULES="$web/node/node_modules" node --test play.test.mjs
+LARK_URL="http://127.0.0.1:$port/index.html" LARK_ARTEFACTS="$web/artefacts" LARK_WEB_DIR="$web" \
+  LARK_NODE_MODULES="$web/node/node_modules" node --test ${LARK_WEB_TESTS:-play.test.mjs app.test.mjs}

@@ -5,7 +5,11 @@
 #   - the header-only libraries (nlohmann/json, stb) come from the system's /usr/include
 #     through a folder of links, so emscripten's sysroot is not mixed with glibc's headers;
 #   - stb's implementations are compiled here (web/stb_impl.c) instead of -lstb;
-#   - the program is larkspire.js + larkspire.wasm, loaded by web/index.html.
+#   - the program is larkspire.js + larkspire.wasm, loaded by web/index.html;
+#   - the font is cut to the game's characters (web/subset-font.sh) before it is embedded;
+#   - beside the page: the app's manifest, its icons (web/make-icons.py, drawn from the
+#     table's colours) and the service worker, stamped with the build's version
+#     (web/stamp-sw.cmake) so that a new build replaces the cached one.
 
 set(LARK_WEB_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
@@ -29,10 +33,29 @@ foreach(lib nlohmann stb)
 endforeach()
 include_directories(SYSTEM "${lark_web_sysinc}")
 
-set(LARK_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-if(NOT EXISTS "${LARK_WEB_FONT}")
-  message(FATAL_ERROR "${LARK_WEB_FONT} is missing: apt-get install fonts-dejavu-core")
+set(LARK_WEB_FULL_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+if(NOT EXISTS "${LARK_WEB_FULL_FONT}")
+  message(FATAL_ERROR "${LARK_WEB_FULL_FONT} is missing: apt-get install fonts-dejavu-core")
 endif()
+set(LARK_WEB_FONT "${CMAKE_BINARY_DIR}/web-font/font.ttf")
+add_custom_command(
+  OUTPUT "${LARK_WEB_FONT}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/web-font"
+  COMMAND bash "${LARK_WEB_DIR}/subset-font.sh" "${LARK_WEB_FULL_FONT}" "${LARK_WEB_FONT}"
+  DEPENDS "${LARK_WEB_DIR}/subset-font.sh" "${LARK_WEB_FULL_FONT}"
+  COMMENT "Cutting the font to the game's characters"
+  VERBATIM)
+add_custom_target(lark_web_font DEPENDS "${LARK_WEB_FONT}")
+
+set(lark_web_icons "${CMAKE_BINARY_DIR}/icon-192.png" "${CMAKE_BINARY_DIR}/icon-512.png")
+add_custom_command(
+  OUTPUT ${lark_web_icons}
+  COMMAND /usr/bin/python3 "${LARK_WEB_DIR}/make-icons.py" "${CMAKE_SOURCE_DIR}/src/scene/table_visuals.h"
+          "${CMAKE_BINARY_DIR}" 192 512
+  DEPENDS "${LARK_WEB_DIR}/make-icons.py" "${CMAKE_SOURCE_DIR}/src/scene/table_visuals.h"
+  COMMENT "Drawing the app's icons"
+  VERBATIM)
+add_custom_target(lark_web_icons DEPENDS ${lark_web_icons})
 
 # lark_web_backends(<platform lib> <render lib> <program>): what the desktop gets from
 # -lglfw -lopenal -lGLESv2 -lstb, the browser gets from emscripten's own libraries.
@@ -60,13 +83,19 @@ function(lark_web_backends platform render program)
       # _malloc for the page's storage calls; ccall and UTF8ToString for tests reading lark_probe().
       -sEXPORTED_FUNCTIONS=_main,_malloc,_free
       -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-      # The renderer opens the font at its desktop path; the same path inside the page.
-      "SHELL:--embed-file ${LARK_WEB_FONT}@${LARK_WEB_FONT}")
+      # src/app/web_main.cpp opens the font at this path inside the page.
+      "SHELL:--embed-file ${LARK_WEB_FONT}@/larkspire/font.ttf")
   target_link_options(${program} PRIVATE ${link})
   set_target_properties(${program} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${LARK_WEB_FONT}")
-  # The page and its script beside the program.
+  add_dependencies(${program} lark_web_font lark_web_icons)
+  # The page, its manifest and the service worker beside the program. The worker is
+  # stamped last, from the files as they now are.
   add_custom_command(
     TARGET ${program} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${LARK_WEB_DIR}/index.html" "${CMAKE_BINARY_DIR}/index.html"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${LARK_WEB_DIR}/manifest.webmanifest"
+            "${CMAKE_BINARY_DIR}/manifest.webmanifest"
+    COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${LARK_WEB_DIR}/sw.js -P
+            "${LARK_WEB_DIR}/stamp-sw.cmake"
     VERBATIM)
 endfunction()

@@ -6,7 +6,11 @@
 // lark_probe() (exported) returns what a test needs to find on screen, as JSON: the
 // buttons showing with their rectangles in page pixels, the best score and its save key,
 // the counts, the aim's angle (to see how a drag turned it) beside the one that pots, and
-// the settings.
+// the settings, and how the GL context stands (lost now, restored how often).
+//
+// A lost WebGL context (phones drop it when the page goes to the background) stops the
+// drawing and nothing else: the game goes on, and once the browser restores the context
+// the renderer builds its GL objects again and draws the same scene.
 #include <cmath>
 #include <cstdio>
 #include <emscripten.h>
@@ -36,6 +40,9 @@
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+// The font cut to the game's characters (web/subset-font.sh), embedded by web/Web.cmake
+// at this path.
+constexpr const char* kFont = "/larkspire/font.ttf";
 
 // Everything the page keeps alive between frames. Made once and never freed: the page
 // ends by being closed.
@@ -54,6 +61,8 @@ struct WebApp {
     std::unique_ptr<platform::WebInput> input;
     double lastMs = 0.0;
     bool ended = false;
+    bool contextLost = false;
+    int contextRestores = 0;
 };
 
 WebApp* g_App = nullptr;
@@ -86,6 +95,31 @@ bool OpenContext(std::string& why) {
     }
     emscripten_webgl_make_context_current(context);
     return true;
+}
+
+// Returning true calls preventDefault, which tells the browser the page can use the
+// context again once it is restored; without it no webglcontextrestored comes.
+EM_BOOL OnContextLost(int, const void*, void* p) {
+    WebApp& a = *static_cast<WebApp*>(p);
+    a.contextLost = true;
+    a.renderer.ForgetGpuResources(); // Render draws nothing until the objects are back
+    engine::Debug::Log("larkspire: the WebGL context was lost; drawing stops until it comes back");
+    return EM_TRUE;
+}
+
+void Fail(const std::string& why);
+
+EM_BOOL OnContextRestored(int, const void*, void* p) {
+    WebApp& a = *static_cast<WebApp*>(p);
+    std::string why;
+    if (!a.renderer.RecreateGpuResources(why)) {
+        Fail("the WebGL context came back, but the renderer could not be set up again: " + why);
+        return EM_TRUE;
+    }
+    a.contextLost = false;
+    ++a.contextRestores;
+    engine::Debug::Log("larkspire: the WebGL context is back; drawing again");
+    return EM_TRUE;
 }
 
 // The page shows its closing message; the game has saved by then.
@@ -218,10 +252,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lark_probe() {
     out += ",\"muted\":";
     out += f.settings.settings && f.settings.settings->mute ? "true" : "false";
     char size[96];
-    std::snprintf(size, sizeof size, ",\"canvas\":{\"w\":%d,\"h\":%d},\"loadedFrom\":%d,\"ended\":%s}",
+    std::snprintf(size, sizeof size, ",\"canvas\":{\"w\":%d,\"h\":%d},\"loadedFrom\":%d,\"ended\":%s",
                   a.input->width(), a.input->height(), static_cast<int>(a.store.LoadedFrom()),
                   a.ended ? "true" : "false");
     out += size;
+    char gl[64];
+    std::snprintf(gl, sizeof gl, ",\"gl\":{\"lost\":%s,\"restores\":%d}}", a.contextLost ? "true" : "false",
+                  a.contextRestores);
+    out += gl;
     return out.c_str();
 }
 
@@ -233,11 +271,13 @@ int main() {
     WebApp& a = *g_App;
     platform::RequestPersistentStorage();
     std::string why;
-    if (!OpenContext(why) || !a.renderer.Init(why)) {
+    if (!OpenContext(why) || !a.renderer.Init(why, kFont)) {
         Fail(why);
         return 1;
     }
     a.renderer.InstallTextMeasure();
+    emscripten_set_webglcontextlost_callback(kCanvas, &a, EM_FALSE, &OnContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, &a, EM_FALSE, &OnContextRestored);
 
     app::Options options;
     options.seed = SeedFromAddress();

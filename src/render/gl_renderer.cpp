@@ -133,7 +133,8 @@ bool GlRenderer::Init(std::string& why, const std::string& fontPath) {
     if (!m_MeshProgram) return false;
     m_UiProgram = Link(shaders::kUiVert, shaders::kUiFrag, why);
     if (!m_UiProgram) return false;
-    if (!m_Atlas.Load(fontPath, why)) return false;
+    // Baked once: a context restored after a loss (RecreateGpuResources) reuses it.
+    if (!m_Atlas.loaded() && !m_Atlas.Load(fontPath, why)) return false;
 
     m_Meshes[MeshKind::Cloth] = Upload(meshes::Quad());
     m_Meshes[MeshKind::TableOverlay] = Upload(meshes::Quad());

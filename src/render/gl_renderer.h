@@ -70,6 +70,14 @@ public:
 
     const TextAtlas& atlas() const { return m_Atlas; }
 
+    // A lost context (a phone's browser drops it when the page goes to the background)
+    // takes every GL object with it. Forget the handles without deleting them and draw
+    // nothing; once the context is back, Recreate builds the shaders, meshes and atlas
+    // texture again from the font baked by Init (no file is read). False with the
+    // reason, as Init. Defined in gl_renderer_context.cpp.
+    void ForgetGpuResources();
+    bool RecreateGpuResources(std::string& why);
+
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;

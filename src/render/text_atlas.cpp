@@ -93,9 +93,13 @@ bool TextAtlas::Load(const std::string& fontPath, std::string& why) {
             ok = false;
         for (int k = 0; k < count; ++k) {
             const stbtt_packedchar& c = chars[static_cast<std::size_t>(k)];
-            glyphs.push_back({r.first + static_cast<std::uint32_t>(k), float(c.x0), float(c.y0), float(c.x1),
-                              float(c.y1), c.xoff / kBakedEm, c.yoff / kBakedEm, c.xoff2 / kBakedEm,
-                              c.yoff2 / kBakedEm, c.xadvance / kBakedEm});
+            const std::uint32_t cp = r.first + static_cast<std::uint32_t>(k);
+            // A character the font lacks (a subset cut too small) would bake its empty
+            // box; left out, it draws as '?' and Has tells the truth about it.
+            if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;
+            glyphs.push_back({cp, float(c.x0), float(c.y0), float(c.x1), float(c.y1), c.xoff / kBakedEm,
+                              c.yoff / kBakedEm, c.xoff2 / kBakedEm, c.yoff2 / kBakedEm,
+                              c.xadvance / kBakedEm});
         }
     }
     stbtt_PackEnd(&pack);

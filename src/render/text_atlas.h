@@ -10,7 +10,8 @@
 //   // b.lines wrapped to 900 units, b.em shrunk (not below 20) until b.size fits 900 x 140
 //
 // Baked: printable ASCII, Latin-1 (°, ±, ×, ...), the dashes, the ellipsis and the
-// bullet. A character outside these draws as '?'.
+// bullet, as far as the font has them (the browser's font is cut to these:
+// web/subset-font.sh). A character outside these draws as '?'.
 #pragma once
 
 #include <cstdint>

@@ -14,61 +14,14 @@
 // second, ~5 s a shot), the game's rules unchanged. The two run side by side.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { writeFileSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { createRequire } from "node:module";
 import { decodePng, clothShare } from "./png.mjs";
-
-const require = createRequire(join(process.env.LARK_NODE_MODULES ?? ".", "x.js"));
-const { chromium } = require("playwright-core");
+import { launch, probe, waitForButton, touch, tap, frames } from "./page.mjs";
 
 const url = process.env.LARK_URL ?? "http://127.0.0.1:8080/index.html";
 const artefacts = process.env.LARK_ARTEFACTS ?? ".";
 mkdirSync(artefacts, { recursive: true });
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
-}
-
-async function launch() {
-  const args = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync"];
-  // Chromium's sandbox refuses to start as root; anywhere else it stays on.
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
-}
-
-async function probe(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._lark_probe())));
-}
-
-// Waits until the named button is showing and returns its centre in page pixels.
-async function waitForButton(page, name, timeoutMs = 60000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const p = await probe(page);
-    const b = p.buttons[name];
-    if (b) return { x: b.x + b.w / 2, y: b.y + b.h / 2 };
-    if (Date.now() > end) throw new Error(`no "${name}" button within ${timeoutMs} ms; showing: ${Object.keys(p.buttons)}`);
-    await page.waitForTimeout(100);
-  }
-}
-
-async function touch(cdp, type, points) {
-  await cdp.send("Input.dispatchTouchEvent", {
-    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i, radiusX: 4, radiusY: 4, force: 1 })),
-  });
-}
-
-async function tap(page, cdp, name) {
-  const at = await waitForButton(page, name);
-  await touch(cdp, "touchStart", [at]);
-  await page.waitForTimeout(60);
-  await touch(cdp, "touchEnd", []);
-  await page.waitForTimeout(100);
-}
 
 // One finger dragged sideways across the table: the aim turns.
 async function drag(page, cdp, from, dx, steps = 12) {
@@ -78,16 +31,6 @@ async function drag(page, cdp, from, dx, steps = 12) {
     await touch(cdp, "touchMove", [{ x: from.x + (dx * i) / steps, y: from.y }]);
   }
   await touch(cdp, "touchEnd", []);
-}
-
-// Resolves after n of the page's animation frames: each input lands in a frame of its own.
-async function frames(page, n) {
-  await page.evaluate(
-    (n) => new Promise((done) => {
-      let k = 0;
-      const f = () => (++k >= n ? done() : requestAnimationFrame(f));
-      requestAnimationFrame(f);
-    }), n);
 }
 
 // Fingers down together, each moved sideways by its own dx in steps, lifted together
