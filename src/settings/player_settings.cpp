@@ -6,6 +6,7 @@
 
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "settings/rating.h"
 
 namespace Veltrane::Snooker {
 
@@ -52,6 +53,12 @@ void ApplyVolume(bool muted) {
 platform::SaveStore& StoreOf(platform::SaveStore* store) {
     assert(store && "PlayerSettings: set Store to the game's save store (scenes::BuildSettings does)");
     return *store;
+}
+
+// The value's kind against the one the key needs.
+platform::ValueCheck WrongKind(const platform::SaveValue& v, const char* expected) {
+    return {.fit = platform::ValueCheck::Fit::Unfit,
+            .problem = std::string("a ") + platform::KindName(v.GetKind()) + " where " + expected + " belongs"};
 }
 
 ObjectPositionController& ViewOf(ObjectPositionController* opc) {
@@ -231,9 +238,42 @@ void PlayerSettings::SetMute(bool b) {
     ApplyVolume(mute);
 }
 
+// ---- Checking what is stored ----------------------------------------------------------
+
+platform::ValueCheck CheckSavedValue(std::string_view key, platform::SaveValue& value) {
+    using Fit = platform::ValueCheck::Fit;
+    // Booleans: the panels, the mute switch and the flags the game controller keeps.
+    for (const char* flag : {PlayerSettings::kOpenCameraSettingsKey, PlayerSettings::kOpenStatKey,
+                             PlayerSettings::kMuteKey, "Tutorial", "FinishedAGame", "Rate"})
+        if (key == flag) return value.AsBool() ? platform::ValueCheck{} : WrongKind(value, "a boolean");
+    if (key == PlayerSettings::kAimAssitKey)
+        return platform::FromSave<AimAssits>(value) ? platform::ValueCheck{} : WrongKind(value, "an assist number");
+    if (key == PlayerSettings::kCameraSaveKey)
+        return platform::FromSave<CameraSave>(value) ? platform::ValueCheck{}
+                                                     : WrongKind(value, "a camera record of four numbers");
+    if (key == Rating::kSaveKey) {
+        const StoredRatings stored = ReadStoredRatings(value);
+        if (!stored.isList) return WrongKind(value, "a list of ratings");
+        if (stored.damaged.empty()) return {};
+        const std::size_t total = stored.entries.size() + stored.damaged.size();
+        std::string where;
+        for (std::size_t at : stored.damaged)
+            where += (where.empty() ? "" : ", ") + std::to_string(at);
+        const std::string problem = "entr" + std::string(stored.damaged.size() == 1 ? "y " : "ies ") + where +
+                                    " of " + std::to_string(total) + " not rating records";
+        // Nothing left to keep: the backup's history may be whole.
+        if (stored.entries.empty()) return {.fit = Fit::Unfit, .problem = problem};
+        value = platform::ToSave(stored.entries);
+        return {.fit = Fit::Repaired, .problem = problem};
+    }
+    return {};
+}
+
 // ---- Lifecycle ------------------------------------------------------------------------
 
 void PlayerSettings::OnActivate() {
+    // Before anything here saves: damage found now is kept aside and repaired, not saved over.
+    StoreOf(Store).CheckValues(CheckSavedValue);
     ApplyAssist(CurrentAimAssits);
     KeepStoredChoices();
     LoadSettings();

@@ -3,7 +3,9 @@
 // each key the game reads replaced by a value of every wrong JSON type, holds enumerations
 // and floats out of range and lists of a million entries. No case may crash, and what the
 // game shows after start-up must be the backup's state, the defaults, or (for a damaged
-// key in a readable file) the file's state with only that key's default.
+// key in a readable file) the file's state with only that key repaired: the backup's value
+// when the backup holds one that fits, else the key's default; a damaged rated game costs
+// only that game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,13 +315,14 @@ TEST(SaveDamageBytes, DeepNestingIsRefusedBeforeTheParserBuildsIt) {
 
 // What a start on an accepted document may show: nothing the game could not have saved
 // itself. Rejects a reader that lets a stored 7 through as the assist, a slider value
-// of 1e30 onto the camera, or a partly read rating history.
+// of 1e30 onto the camera, or a rating history longer than the one saved (a damaged
+// rated game costs only itself, so a shorter one is sound).
 void ExpectPlausible(const Seen& s, const std::string& why) {
     EXPECT_TRUE(Veltrane::Snooker::IsAimAssits(static_cast<AimAssits>(s.assist))) << why;
     for (float v : {s.camera.DeltaAimAngleValue, s.camera.DeltaAimFoucsValue, s.camera.AimHeightValue,
                     s.camera.ZoomValue})
         EXPECT_TRUE(Veltrane::Snooker::IsSliderValue(v)) << why;
-    EXPECT_TRUE(s.history.empty() || s.history.size() == kFilePlayer.games.size()) << why;
+    EXPECT_LE(s.history.size(), kFilePlayer.games.size()) << why;
 }
 
 TEST(SaveDamageBytes, EverySingleBitFlipGivesTheBackupOrAPlausibleState) {
@@ -364,32 +367,43 @@ struct Key {
     const char* name;
     std::string pointer;                 // JSON pointer under "values"
     std::vector<const char*> rightKinds; // replacement kinds the game reads as valid
-    std::function<void(Seen&)> fallback; // the file's state with this key's default
+    std::function<void(Seen&)> fallback; // the file's state with this key's default (no backup)
+    // The file's state with the backup's value for this key (the backup is kBackupPlayer's);
+    // null: the same as without a backup (a part of a value is repaired in place).
+    std::function<void(Seen&)> fromBackup = nullptr;
 };
 
 // The keys the game reads, with the fallback each documents (player_settings.h, rating.h,
 // game_controller.h, game_services.h).
 std::vector<Key> GameKeys() {
     const CameraSave d = scenes::SettingsData::DefaultCameraSave();
+    const Seen backup = Expected(kBackupPlayer);
     auto wholeCamera = [d](Seen& s) { s.camera = d; };
+    auto backupCamera = [backup](Seen& s) { s.camera = backup.camera; };
     auto noHistory = [](Seen& s) { s.history.clear(); };
+    auto backupHistory = [backup](Seen& s) { s.history = backup.history; };
+    // The damaged one is the second of the file's two games: the first stays.
+    auto withoutSecondGame = [](Seen& s) { s.history.erase(s.history.begin() + 1); };
     auto noBoard = [](Seen& s) { s.boardBest.reset(); };
     auto ratingField = [&](const char* field) {
-        return Key{field, std::string("/RatingData/1/") + field, {"int", "float"}, noHistory};
+        return Key{field, std::string("/RatingData/1/") + field, {"int", "float"}, withoutSecondGame};
     };
     return {
-        {"AimAssit", "/AimAssit", {"int"}, [](Seen& s) { s.assist = 0; }},
-        {"OpenCameraSettings", "/OpenCameraSettings", {"bool"}, [](Seen& s) { s.openCamera = false; }},
-        {"OpenStat", "/OpenStat", {"bool"}, [](Seen& s) { s.openStat = false; }},
-        {"Mute", "/Mute", {"bool"}, [](Seen& s) { s.mute = false; }},
-        {"CameraSave", "/CameraSave", {}, wholeCamera},
+        {"AimAssit", "/AimAssit", {"int"}, [](Seen& s) { s.assist = 0; },
+         [backup](Seen& s) { s.assist = backup.assist; }},
+        {"OpenCameraSettings", "/OpenCameraSettings", {"bool"}, [](Seen& s) { s.openCamera = false; },
+         [backup](Seen& s) { s.openCamera = backup.openCamera; }},
+        {"OpenStat", "/OpenStat", {"bool"}, [](Seen& s) { s.openStat = false; },
+         [backup](Seen& s) { s.openStat = backup.openStat; }},
+        {"Mute", "/Mute", {"bool"}, [](Seen& s) { s.mute = false; }, [backup](Seen& s) { s.mute = backup.mute; }},
+        {"CameraSave", "/CameraSave", {}, wholeCamera, backupCamera},
         // A field of the wrong type spoils the record: a half-read camera is not one.
-        {"DeltaAimAngleValue", "/CameraSave/DeltaAimAngleValue", {"int", "float"}, wholeCamera},
-        {"DeltaAimFoucsValue", "/CameraSave/DeltaAimFoucsValue", {"int", "float"}, wholeCamera},
-        {"AimHeightValue", "/CameraSave/AimHeightValue", {"int", "float"}, wholeCamera},
-        {"ZoomValue", "/CameraSave/ZoomValue", {"int", "float"}, wholeCamera},
-        {"RatingData", "/RatingData", {}, noHistory},
-        {"a rated game", "/RatingData/1", {}, noHistory},
+        {"DeltaAimAngleValue", "/CameraSave/DeltaAimAngleValue", {"int", "float"}, wholeCamera, backupCamera},
+        {"DeltaAimFoucsValue", "/CameraSave/DeltaAimFoucsValue", {"int", "float"}, wholeCamera, backupCamera},
+        {"AimHeightValue", "/CameraSave/AimHeightValue", {"int", "float"}, wholeCamera, backupCamera},
+        {"ZoomValue", "/CameraSave/ZoomValue", {"int", "float"}, wholeCamera, backupCamera},
+        {"RatingData", "/RatingData", {}, noHistory, backupHistory},
+        {"a rated game", "/RatingData/1", {}, withoutSecondGame},
         ratingField("GoodPercentage"),
         ratingField("BallPercentage"),
         ratingField("AimAngle"),
@@ -450,13 +464,17 @@ class SaveDamageWrongType : public ::testing::TestWithParam<WrongType> {};
 
 TEST_P(SaveDamageWrongType, OnlyThatKeyFallsBack) {
     const Key key = GameKeys()[GetParam().key];
-    Seen expected = Expected(kFilePlayer);
-    key.fallback(expected);
+    const std::string text = WithRaw(key.pointer, GetParam().json);
+    Seen alone = Expected(kFilePlayer);
+    key.fallback(alone);
+    Seen withBackup = Expected(kFilePlayer);
+    (key.fromBackup ? key.fromBackup : key.fallback)(withBackup);
     DesktopSaveStore::Source source{};
-    EXPECT_EQ(StartOn(WithRaw(key.pointer, GetParam().json), &BackupDoc(), &source), expected);
+    EXPECT_EQ(StartOn(text, &BackupDoc(), &source), withBackup);
     // The value is wrong, the file is not: falling back to the backup would lose every
     // other setting of the last session.
     EXPECT_EQ(source, DesktopSaveStore::Source::SaveFile);
+    EXPECT_EQ(StartOn(text, nullptr, &source), alone) << "without a backup";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKeyEveryKind, SaveDamageWrongType, ::testing::ValuesIn(WrongTypeCases()),
@@ -480,6 +498,8 @@ struct OutOfRange {
 std::vector<OutOfRange> OutOfRangeCases() {
     const CameraSave d = scenes::SettingsData::DefaultCameraSave();
     auto assistDefault = [](Seen& s) { s.assist = 0; };
+    // Not a 32-bit assist at all: the value is unfit, and the backup's assist is taken.
+    auto assistFromBackup = [](Seen& s) { s.assist = static_cast<std::int32_t>(kBackupPlayer.assist); };
     auto zoom = [](float v) { return [v](Seen& s) { s.camera.ZoomValue = v; }; };
     auto firstGood = [](float v) { return [v](Seen& s) { s.history[1].GoodPercentage = v; }; };
     const float inf = std::numeric_limits<float>::infinity();
@@ -490,10 +510,10 @@ std::vector<OutOfRange> OutOfRangeCases() {
         {"assist 6", "/AimAssit", "6", assistDefault},
         {"assist int32 max", "/AimAssit", "2147483647", assistDefault},
         {"assist int32 min", "/AimAssit", "-2147483648", assistDefault},
-        {"assist past int32", "/AimAssit", "2147483648", assistDefault},
-        {"assist below int32", "/AimAssit", "-2147483649", assistDefault},
-        {"assist int64 max", "/AimAssit", "9223372036854775807", assistDefault},
-        {"assist int64 min", "/AimAssit", "-9223372036854775808", assistDefault},
+        {"assist past int32", "/AimAssit", "2147483648", assistFromBackup},
+        {"assist below int32", "/AimAssit", "-2147483649", assistFromBackup},
+        {"assist int64 max", "/AimAssit", "9223372036854775807", assistFromBackup},
+        {"assist int64 min", "/AimAssit", "-9223372036854775808", assistFromBackup},
         {"assist past int64", "/AimAssit", "18446744073709551615", nullptr},
         // Camera sliders: outside 0..1 or not finite, that field alone takes the default.
         {"zoom below 0", "/CameraSave/ZoomValue", "-0.01", zoom(d.ZoomValue)},
@@ -502,7 +522,8 @@ std::vector<OutOfRange> OutOfRangeCases() {
         {"zoom NaN text", "/CameraSave/ZoomValue", "\"NaN\"", zoom(d.ZoomValue)},
         {"zoom Infinity text", "/CameraSave/ZoomValue", "\"Infinity\"", zoom(d.ZoomValue)},
         {"zoom -Infinity text", "/CameraSave/ZoomValue", "\"-Infinity\"", zoom(d.ZoomValue)},
-        {"zoom other text", "/CameraSave/ZoomValue", "\"inf\"", [d](Seen& s) { s.camera = d; }},
+        {"zoom other text", "/CameraSave/ZoomValue", "\"inf\"",
+         [](Seen& s) { s.camera = kBackupPlayer.camera; }}, // not a number at all: the backup's camera
         {"zoom -0", "/CameraSave/ZoomValue", "-0.0", zoom(-0.0f)},
         {"zoom denormal", "/CameraSave/ZoomValue", "1e-45", zoom(std::numeric_limits<float>::denorm_min())},
         // Numbers no float holds: the document is not one the game wrote.
@@ -580,11 +601,11 @@ TEST(SaveDamageHugeLists, AMillionEntriesInTheHistory) {
     ExpectBackupOrDefaults(WithRaw("/RatingData", ListOf(1000000, game)), "a million rated games");
 
     // A million entries of the wrong type within the size limit: read, and the history
-    // alone is dropped.
+    // alone is replaced, by the backup's, which is whole.
     for (const char* item : {"null", "0", "[]"}) {
         SCOPED_TRACE(item);
         Seen expected = Expected(kFilePlayer);
-        expected.history.clear();
+        expected.history = kBackupPlayer.games;
         DesktopSaveStore::Source source{};
         EXPECT_EQ(StartOn(WithRaw("/RatingData", ListOf(1000000, item)), &BackupDoc(), &source), expected);
         EXPECT_EQ(source, DesktopSaveStore::Source::SaveFile);

@@ -105,10 +105,11 @@ public:
     }
     const fs::path& Path() const { return m_Path; }
     fs::path operator/(const std::string& name) const { return m_Path / name; }
+    // The files in the folder but the lock, which is there from the first store on.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(m_Path))
-            names.push_back(e.path().filename().string());
+            if (e.path().filename() != DesktopSaveStore::kLockName) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -136,7 +137,8 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 }
 bool NoTemporaries(const TempFolder& dir) {
     for (const auto& n : dir.Names())
-        if (n == DesktopSaveStore::kTempName || n == DesktopSaveStore::kBackupTempName) return false;
+        for (const std::string prefix : {DesktopSaveStore::kTempName, DesktopSaveStore::kBackupTempName})
+            if (n.rfind(prefix, 0) == 0) return false;
     return true;
 }
 bool LogHasPrefix(const engine::LogCapture& log, const std::string& prefix) {
@@ -434,6 +436,7 @@ TEST(SaveStoreFile, IsOneVersionedJsonDocumentAndTheBackupHoldsThePreviousOne) {
     DesktopSaveStore store(dir.Path());
     EXPECT_EQ(store.LoadedFrom(), DesktopSaveStore::Source::Empty);
     EXPECT_TRUE(dir.Names().empty()) << "opening writes nothing";
+    EXPECT_TRUE(fs::is_regular_file(dir / DesktopSaveStore::kLockName)) << "but the folder's lock";
     ASSERT_TRUE(store.Save("Mute", true));
     const std::string first = ReadBytes(dir / DesktopSaveStore::kFileName);
     EXPECT_EQ(first, "{\n  \"format\": \"larkspire-save\",\n  \"version\": 1,\n  \"values\": {\n"
@@ -643,7 +646,7 @@ TEST(SaveStoreFile, EveryTruncationOfARealSaveGivesTheBackupOrNothing) {
 // ---------------------------------------------------------------------------------------
 // System call failures
 
-enum class Call { Open, Read, Write, Fsync, Close, Rename, Link, Unlink };
+enum class Call { Open, Read, Write, Fsync, Close, Rename, Link, Unlink, Stat, Chmod };
 
 struct CallRecord {
     Call call;
@@ -662,11 +665,11 @@ public:
     std::optional<Call> failAlways;
     int error = EIO;
 
-    int Open(const char* path, int flags, mode_t mode) override {
-        const std::string name = Name(path);
-        if (Fails(Call::Open, name)) return -1;
-        const int fd = FileSystemOps::Open(path, flags, mode);
-        if (fd >= 0) m_FdNames[fd] = name;
+    int Open(int dir, const char* name, int flags, mode_t mode) override {
+        const std::string shown = Name(name);
+        if (Fails(Call::Open, shown)) return -1;
+        const int fd = FileSystemOps::Open(dir, name, flags, mode);
+        if (fd >= 0) m_FdNames[fd] = shown;
         return fd;
     }
     ssize_t Read(int fd, void* b, size_t n) override {
@@ -677,20 +680,28 @@ public:
     }
     int Fsync(int fd) override { return Fails(Call::Fsync, m_FdNames[fd]) ? -1 : FileSystemOps::Fsync(fd); }
     int Close(int fd) override {
-        const bool fail = Fails(Call::Close, m_FdNames[fd]);
+        // The lock and the folder are closed with the store, after the test looked.
+        const bool fail = m_FdNames[fd] != "(folder)" && m_FdNames[fd] != DesktopSaveStore::kLockName &&
+                          Fails(Call::Close, m_FdNames[fd]);
         FileSystemOps::Close(fd); // Linux closes the descriptor even when close reports an error
         m_FdNames.erase(fd);
         if (fail) errno = error;
         return fail ? -1 : 0;
     }
-    int Rename(const char* from, const char* to) override {
-        return Fails(Call::Rename, Name(from)) ? -1 : FileSystemOps::Rename(from, to);
+    int Stat(int dir, const char* name, struct stat* out) override {
+        return Fails(Call::Stat, Name(name)) ? -1 : FileSystemOps::Stat(dir, name, out);
     }
-    int Link(const char* from, const char* to) override {
-        return Fails(Call::Link, Name(from)) ? -1 : FileSystemOps::Link(from, to);
+    int Fchmod(int fd, mode_t mode) override {
+        return Fails(Call::Chmod, m_FdNames[fd]) ? -1 : FileSystemOps::Fchmod(fd, mode);
     }
-    int Unlink(const char* path) override {
-        return Fails(Call::Unlink, Name(path)) ? -1 : FileSystemOps::Unlink(path);
+    int Rename(int dir, const char* from, const char* to) override {
+        return Fails(Call::Rename, Name(from)) ? -1 : FileSystemOps::Rename(dir, from, to);
+    }
+    int Link(int dir, const char* from, const char* to) override {
+        return Fails(Call::Link, Name(from)) ? -1 : FileSystemOps::Link(dir, from, to);
+    }
+    int Unlink(int dir, const char* name) override {
+        return Fails(Call::Unlink, Name(name)) ? -1 : FileSystemOps::Unlink(dir, name);
     }
 
 private:
@@ -703,8 +714,13 @@ private:
         }
         return false;
     }
+    // A temporary's unique tail ("-<pid>-<n>") is left out, so the record reads the same every run.
     std::string Name(const char* path) const {
-        return fs::path(path) == m_Folder ? "(folder)" : fs::path(path).filename().string();
+        if (fs::path(path) == m_Folder) return "(folder)";
+        const std::string name = fs::path(path).filename().string();
+        for (const char* prefix : {DesktopSaveStore::kTempName, DesktopSaveStore::kBackupTempName})
+            if (name.rfind(std::string(prefix) + "-", 0) == 0) return prefix;
+        return name;
     }
     fs::path m_Folder;
     std::map<int, std::string> m_FdNames;
@@ -718,13 +734,13 @@ TEST(SaveStoreFailures, EachCallOfASaveFailingOnceLeavesACompleteFileAndNoTempor
         Outcome outcome;
     };
     const std::vector<Step> steps = {
-        {{Call::Open, "save.json.tmp"}, KeepsOld},         {{Call::Write, "save.json.tmp"}, KeepsOld},
-        {{Call::Fsync, "save.json.tmp"}, KeepsOld},        {{Call::Close, "save.json.tmp"}, KeepsOld},
-        {{Call::Unlink, "save.json.bak.new"}, DoneAnyway}, // clearing a leftover that is not there
-        {{Call::Link, "save.json"}, DoneAnyway},           // the rename fallback makes the backup
-        {{Call::Rename, "save.json.bak.new"}, KeepsOld},   {{Call::Rename, "save.json.tmp"}, KeepsOld},
-        {{Call::Open, "(folder)"}, ReplacedUnsynced},      {{Call::Fsync, "(folder)"}, ReplacedUnsynced},
-        {{Call::Close, "(folder)"}, DoneAnyway}, // after a successful sync nothing is lost
+        {{Call::Stat, "save.json"}, KeepsOld},           {{Call::Open, "save.json.tmp"}, KeepsOld},
+        {{Call::Chmod, "save.json.tmp"}, KeepsOld},      {{Call::Write, "save.json.tmp"}, KeepsOld},
+        {{Call::Fsync, "save.json.tmp"}, KeepsOld},      {{Call::Close, "save.json.tmp"}, KeepsOld},
+        {{Call::Stat, "save.json.bak"}, DoneAnyway},     // taken as another file: the backup rotates
+        {{Call::Link, "save.json"}, DoneAnyway},         // the rename fallback makes the backup
+        {{Call::Rename, "save.json.bak.new"}, KeepsOld}, {{Call::Rename, "save.json.tmp"}, KeepsOld},
+        {{Call::Fsync, "(folder)"}, ReplacedUnsynced},
     };
     {
         TempFolder dir;
