@@ -313,6 +313,11 @@ bool DesktopSaveStore::WriteDocument() {
         m_ReportedOff = true;
         return false;
     }
+    // Temporaries of earlier writes whose removal failed: their names are unique, so no
+    // later write would ever replace them.
+    std::erase_if(m_Leftovers, [&](const std::string& name) {
+        return m_Ops.Unlink(m_Dir, name.c_str()) == 0 || errno == ENOENT;
+    });
     const std::string text = EncodeSaveDocument(m_Values);
     std::string tempName, backupTempName;
     bool tempExists = false, backupTempExists = false, mainMovedToBackup = false;
@@ -320,8 +325,10 @@ bool DesktopSaveStore::WriteDocument() {
     // Undoes what this write did so far, so save.json is as it was and no temporary stays.
     auto fail = [&](const std::string& step, std::string_view file, int err) {
         if (mainMovedToBackup) m_Ops.Rename(m_Dir, kBackupName, kFileName);
-        if (tempExists) m_Ops.Unlink(m_Dir, tempName.c_str());
-        if (backupTempExists) m_Ops.Unlink(m_Dir, backupTempName.c_str());
+        // A temporary the disk refused to remove is removed by a later write.
+        if (tempExists && m_Ops.Unlink(m_Dir, tempName.c_str()) != 0) m_Leftovers.push_back(tempName);
+        if (backupTempExists && m_Ops.Unlink(m_Dir, backupTempName.c_str()) != 0)
+            m_Leftovers.push_back(backupTempName);
         engine::Debug::LogError("save store: could not save (" + step + " " + std::string(file) + ": " +
                                 ErrorText(err) + "); the previous save is kept");
         return false;

@@ -41,6 +41,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 #include "platform/save_store.h"
 
@@ -129,6 +130,7 @@ private:
     bool m_ReportedOff = false;    // the refusal of saves has been logged
     bool m_MainDamaged = false;    // a damaged save.json could not be moved aside: never back it up
     unsigned m_NameCounter = 0;
+    std::vector<std::string> m_Leftovers; // temporaries whose removal failed, retried at the next write
 };
 
 } // namespace platform

@@ -24,11 +24,17 @@ bool EnsureFolder(const std::filesystem::path& folder, std::string& error) {
     std::filesystem::path made;
     for (const auto& part : folder) {
         made /= part;
+        int err = 0;
         if (::mkdir(made.c_str(), 0700) == 0) {
             ::chmod(made.c_str(), 0700); // the umask may have taken bits the owner needs
         } else if (errno != EEXIST) {
+            err = errno;
+        } else if (std::error_code ec; !std::filesystem::is_directory(made, ec)) {
+            err = ENOTDIR; // a file (or a link to one) where a folder must be
+        }
+        if (err != 0) {
             error = "cannot create the folder " + made.string() + ": " +
-                    std::error_code(errno, std::generic_category()).message();
+                    std::error_code(err, std::generic_category()).message();
             return false;
         }
     }

@@ -402,7 +402,8 @@ std::vector<Key> GameKeys() {
         {"DeltaAimFoucsValue", "/CameraSave/DeltaAimFoucsValue", {"int", "float"}, wholeCamera, backupCamera},
         {"AimHeightValue", "/CameraSave/AimHeightValue", {"int", "float"}, wholeCamera, backupCamera},
         {"ZoomValue", "/CameraSave/ZoomValue", {"int", "float"}, wholeCamera, backupCamera},
-        {"RatingData", "/RatingData", {}, noHistory, backupHistory},
+        // An empty list is an empty history, not damage.
+        {"RatingData", "/RatingData", {"emptyList"}, noHistory, backupHistory},
         {"a rated game", "/RatingData/1", {}, withoutSecondGame},
         ratingField("GoodPercentage"),
         ratingField("BallPercentage"),

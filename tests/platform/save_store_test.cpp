@@ -528,11 +528,13 @@ TEST(SaveStoreFile, ADamagedFileIsMovedAsideAndTheBackupUsed) {
         const auto damaged = dir.Damaged(DesktopSaveStore::kFileName);
         ASSERT_EQ(damaged.size(), 1u);
         EXPECT_EQ(ReadBytes(dir / damaged[0]), c.text) << "kept as it was, for a look later";
-        EXPECT_FALSE(fs::exists(dir / DesktopSaveStore::kFileName));
+        EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kFileName), backup)
+            << "save.json is written again from the backup, so the next start does not warn again";
         EXPECT_EQ(log.Texts(),
                   (std::vector<std::string>{"save store: save.json is damaged (" + c.reason + ")",
                                             "save store: moved save.json aside to " + damaged[0],
-                                            "save store: using the backup save.json.bak"}));
+                                            "save store: using the backup save.json.bak",
+                                            "save store: wrote save.json again from the backup"}));
 
         // The next save writes a new file and leaves the good backup alone (the damaged
         // file is not rotated into it).
@@ -575,10 +577,12 @@ TEST(SaveStoreFile, AMissingFileWithABackupUsesTheBackup) {
     fs::remove(dir / DesktopSaveStore::kFileName);
     engine::LogCapture log;
     DesktopSaveStore store(dir.Path());
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{"save store: using the backup save.json.bak"});
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"save store: using the backup save.json.bak",
+                                                     "save store: wrote save.json again from the backup"}));
     EXPECT_EQ(store.LoadedFrom(), DesktopSaveStore::Source::Backup);
     EXPECT_EQ(store.Load<float>("a"), 1.0f);
     EXPECT_TRUE(dir.Damaged("save.json").empty());
+    EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kFileName), ReadBytes(dir / DesktopSaveStore::kBackupName));
 }
 
 TEST(SaveStoreFile, ABackupThatIsSaveJsonItselfIsKeptAndNoTemporaryStays) {
@@ -779,11 +783,11 @@ TEST(SaveStoreFailures, EachCallOfASaveFailingOnceLeavesACompleteFileAndNoTempor
                 << ::testing::PrintToString(log.Texts());
             break;
         case ReplacedUnsynced:
-            EXPECT_EQ(DesktopSaveStore(dir.Path()).Load<float>("a"), 3.0f);
             EXPECT_EQ(log.Texts(),
                       std::vector<std::string>{
                           "save store: save.json was replaced but its folder could not be synced "
                           "(Input/output error); the save may not survive a power cut"});
+            EXPECT_EQ(DesktopSaveStore(dir.Path()).Load<float>("a"), 3.0f);
             break;
         case DoneAnyway:
             EXPECT_EQ(DesktopSaveStore(dir.Path()).Load<float>("a"), 3.0f);
@@ -847,18 +851,18 @@ TEST(SaveStoreFailures, WithoutHardLinksTheBackupIsMadeByRenameAndUndoneOnFailur
     const std::string second = ReadBytes(dir / DesktopSaveStore::kFileName);
 
     // The final rename fails after save.json became the backup: it must be put back.
-    // Calls of this save: open, write, fsync, close, unlink, link, rename (main → backup), rename (tmp →
-    // main).
+    // Calls of this save: stat, open, chmod, write, fsync, close, stat (backup), link, rename (main →
+    // backup), rename (tmp → main).
     ops.calls.clear();
-    ops.failIndex = 7;
+    ops.failIndex = 9;
     engine::LogCapture log;
     EXPECT_FALSE(store.Save("a", 6.0f));
     EXPECT_EQ(log.Texts(),
               std::vector<std::string>{"save store: could not save (replace save.json: Operation not "
                                        "permitted); the previous save is kept"});
-    ASSERT_GT(ops.calls.size(), 7u);
-    EXPECT_EQ(ops.calls[6], (CallRecord{Call::Rename, "save.json"}));
-    EXPECT_EQ(ops.calls[7], (CallRecord{Call::Rename, "save.json.tmp"}));
+    ASSERT_GT(ops.calls.size(), 9u);
+    EXPECT_EQ(ops.calls[8], (CallRecord{Call::Rename, "save.json"}));
+    EXPECT_EQ(ops.calls[9], (CallRecord{Call::Rename, "save.json.tmp"}));
     EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kFileName), second);
     EXPECT_TRUE(NoTemporaries(dir));
 }

@@ -117,14 +117,14 @@ TEST(WebSaveStore, DamagedDocumentsAreMovedAsideAndTheBackupTried) {
          good2,
          WebSaveStore::Source::Backup,
          2,
-         {kBackup, damagedMain}},
+         {kMain, kBackup, damagedMain}},
         {"future version, good backup",
          future,
          good2,
          WebSaveStore::Source::Backup,
          2,
-         {kBackup, damagedMain}},
-        {"no main, good backup", std::nullopt, good2, WebSaveStore::Source::Backup, 2, {kBackup}},
+         {kMain, kBackup, damagedMain}},
+        {"no main, good backup", std::nullopt, good2, WebSaveStore::Source::Backup, 2, {kMain, kBackup}},
         {"both damaged",
          "{",
          "null",
@@ -146,6 +146,10 @@ TEST(WebSaveStore, DamagedDocumentsAreMovedAsideAndTheBackupTried) {
         std::sort(keys.begin(), keys.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(keys, expected);
+        // After a fall back to the backup the main document is written again from it.
+        if (c.source == WebSaveStore::Source::Backup) {
+            EXPECT_EQ(*storage.Get(kMain), *c.backup);
+        }
         // The damaged text itself is kept, untouched.
         if (c.main && std::find(expected.begin(), expected.end(), damagedMain) != expected.end())
             EXPECT_EQ(*storage.Get(damagedMain), *c.main);

@@ -461,7 +461,10 @@ TEST(SaveFaults, CallsFailingOnceOrFromThenOnKeepTheSaveAndTheGameGoesOn) {
         if (c.fault.sticky) {
             EXPECT_EQ(reopened.Load<int>("b"), 9);
         }
-        EXPECT_TRUE(quiet.Texts().empty()) << quiet.Texts().front();
+        // The test's store still holds the folder: the reopened one is a second game, which
+        // reads everything, says that it does not save, and says nothing else.
+        EXPECT_TRUE(reopened.SavingOff());
+        EXPECT_EQ(quiet.Texts().size(), 1u) << ::testing::PrintToString(quiet.Texts());
     }
 }
 
@@ -479,7 +482,7 @@ TEST(SaveFaults, WithoutHardLinksAFailingRenameLeavesThePreviousSaveInTheBackup)
     engine::LogCapture log;
     EXPECT_FALSE(store.Save("a", 3.0f));
     EXPECT_EQ(log.Texts(), std::vector<std::string>{Kept("replace", "save.json", "Input/output error")});
-    EXPECT_EQ(ops.calls[6], "rename save.json") << "the no-hard-link path was not taken";
+    EXPECT_EQ(ops.calls[8], "rename save.json") << "the no-hard-link path was not taken";
     EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kBackupName), previous) << "the previous save, whole";
     EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
     {
