@@ -4,6 +4,9 @@
 #include "platform/desktop_save_store.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -143,6 +146,8 @@ void DesktopSaveStore::TakeLock() {
     struct stat st{};
     if (m_Ops.Fstat(m_Lock, &st) != 0 || !S_ISREG(st.st_mode))
         return off(where + " is not a regular file (remove it)");
+    if ((st.st_mode & 0777) != kFileMode) m_Ops.Fchmod(m_Lock, kFileMode); // the umask may have taken bits
+
     for (;;) {
         if (m_Ops.Flock(m_Lock, LOCK_EX | LOCK_NB) == 0) return;
         const int err = errno;
@@ -158,7 +163,13 @@ void DesktopSaveStore::TakeLock() {
 }
 
 std::string DesktopSaveStore::UniqueName(const char* prefix) {
-    return std::string(prefix) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++m_NameCounter);
+    // The pid keeps games apart, the random part makes the name one nobody can plant in
+    // advance; O_EXCL refuses a clash anyway.
+    static std::random_device entropy;
+    const std::uint64_t r = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy() ^ ++m_NameCounter;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(r));
+    return std::string(prefix) + "-" + std::to_string(::getpid()) + "-" + hex;
 }
 
 void DesktopSaveStore::RemoveLeftovers() {

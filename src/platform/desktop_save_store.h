@@ -11,10 +11,10 @@
 // on disk. A write is atomic and keeps one backup:
 //   1. look at save.json without following it: a regular file gives the mode to keep; a
 //      link or any other kind of file where save.json should be is moved aside as damaged;
-//   2. create a temporary save.json.tmp-<pid>-<n> (O_CREAT|O_EXCL|O_NOFOLLOW, so nothing
+//   2. create a temporary save.json.tmp-<pid>-<random> (O_CREAT|O_EXCL|O_NOFOLLOW, so nothing
 //      planted is ever written through), give it save.json's mode (0600 for a new file),
 //      write it, fsync it, close it;
-//   3. hard-link save.json as save.json.bak.new-<pid>-<n> and rename that over save.json.bak
+//   3. hard-link save.json as save.json.bak.new-<pid>-<random>, rename that over save.json.bak
 //      (where hard links are refused, rename save.json to save.json.bak instead; skipped
 //      when save.json.bak already is save.json, as an interrupted write can leave it, and
 //      while KeepsBackup());
@@ -92,7 +92,7 @@ public:
 
     static constexpr const char* kFileName = "save.json";
     static constexpr const char* kBackupName = "save.json.bak";
-    // Temporaries are these names followed by "-<pid>-<n>".
+    // Temporaries are these names followed by "-<pid>-<random hex>".
     static constexpr const char* kTempName = "save.json.tmp";
     static constexpr const char* kBackupTempName = "save.json.bak.new";
     static constexpr const char* kLockName = "larkspire.lock";
@@ -114,7 +114,7 @@ private:
     bool MoveAside(const char* name);
     // Takes the folder's lock; false (with the reason set) when saving must stay off.
     void TakeLock();
-    // A fresh name "<prefix>-<pid>-<n>" for a file this store creates.
+    // A fresh name "<prefix>-<pid>-<random hex>" for a file this store creates.
     std::string UniqueName(const char* prefix);
     // Removes temporaries that a killed game left (only while holding the lock).
     void RemoveLeftovers();

@@ -718,7 +718,7 @@ private:
         }
         return false;
     }
-    // A temporary's unique tail ("-<pid>-<n>") is left out, so the record reads the same every run.
+    // A temporary's unique tail ("-<pid>-<random>") is left out, so the record reads the same every run.
     std::string Name(const char* path) const {
         if (fs::path(path) == m_Folder) return "(folder)";
         const std::string name = fs::path(path).filename().string();
