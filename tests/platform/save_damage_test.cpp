@@ -651,4 +651,101 @@ TEST(SaveDamageHugeLists, AnUnknownKeyWithAMillionEntriesIsKeptThroughTheGamesSa
     EXPECT_EQ(kept->size(), 1000000u);
 }
 
+// ---------------------------------------------------------------------------------------
+// Damage that decoding cannot see: a readable document with values of the wrong type, or
+// one damaged rated game. It costs the damaged values only, and never the backup.
+
+// Six rated games whose figures floats hold exactly.
+Json SixGames() {
+    Json games = Json::array();
+    for (int i = 0; i < 6; ++i)
+        games.push_back({{"AimAngle", 0.0625 * (i + 1)}, {"BallPercentage", 1.5}, {"GoodPercentage", 10.0 * (i + 1)}});
+    return games;
+}
+std::vector<RatingData> SixGamesRead() {
+    std::vector<RatingData> games;
+    for (int i = 0; i < 6; ++i)
+        games.push_back({10.0f * static_cast<float>(i + 1), 1.5f, 0.0625f * static_cast<float>(i + 1)});
+    return games;
+}
+std::vector<std::string> Damaged(const fs::path& folder, const std::string& file) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind(file + DesktopSaveStore::kDamagedInfix, 0) == 0)
+            names.push_back(e.path().filename().string());
+    return names;
+}
+bool Logged(const std::vector<std::string>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
+TEST(SaveDamageValues, WrongTypesAreLoggedByKeyKeptAsideAndTakenFromTheBackupWhichStays) {
+    Json backup = Json::parse(BackupDoc());
+    backup["values"]["RatingData"] = SixGames();
+    const std::string backupText = backup.dump(2) + "\n";
+    Json main = Json::parse(FileDoc());
+    main["values"]["AimAssit"] = "two";
+    main["values"]["Mute"] = "yes";
+    main["values"]["CameraSave"] = Json::array({1, 2, 3});
+    main["values"]["RatingData"] = "oops";
+    const std::string mainText = main.dump(2);
+    TempFolder dir;
+    WriteBytes(dir.Path() / DesktopSaveStore::kFileName, mainText);
+    WriteBytes(dir.Path() / DesktopSaveStore::kBackupName, backupText);
+
+    Seen expected = Expected(kFilePlayer);
+    expected.assist = static_cast<std::int32_t>(kBackupPlayer.assist);
+    expected.mute = kBackupPlayer.mute;
+    expected.camera = kBackupPlayer.camera;
+    expected.history = SixGamesRead();
+    {
+        Game game(dir.Path());
+        EXPECT_EQ(Observe(game), expected);
+        for (const char* key : {"AimAssit", "Mute", "CameraSave", "RatingData"})
+            EXPECT_TRUE(Logged(game.quiet.Texts(), std::string("\"") + key + "\" is damaged")) << key;
+        game.ps().SaveSettings();
+    } // and the quit saves again
+
+    const std::vector<std::string> aside = Damaged(dir.Path(), DesktopSaveStore::kFileName);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(dir.Path() / aside[0]), mainText) << "the damaged document, kept as it was";
+    EXPECT_EQ(ReadBytes(dir.Path() / DesktopSaveStore::kBackupName), backupText)
+        << "the good backup is not replaced by a document that lost values";
+    // save.json was written repaired: the next start reads it all and warns of nothing.
+    Game again(dir.Path());
+    EXPECT_EQ(Observe(again), expected);
+    EXPECT_FALSE(Logged(again.quiet.Texts(), "damaged")) << ::testing::PrintToString(again.quiet.Texts());
+    EXPECT_EQ(again.store.LoadedFrom(), DesktopSaveStore::Source::SaveFile);
+}
+
+TEST(SaveDamageValues, OneDamagedRatedGameCostsThatGameAlone) {
+    // With and without a backup: the good games of save.json are newer than the backup's.
+    for (const bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup);
+        Json main = Json::parse(FileDoc());
+        main["values"]["RatingData"] = SixGames();
+        main["values"]["RatingData"][2]["GoodPercentage"] = "n/a";
+        const std::string mainText = main.dump(2);
+        TempFolder dir;
+        WriteBytes(dir.Path() / DesktopSaveStore::kFileName, mainText);
+        if (withBackup) WriteBytes(dir.Path() / DesktopSaveStore::kBackupName, BackupDoc());
+        std::vector<RatingData> kept = SixGamesRead();
+        kept.erase(kept.begin() + 2);
+        {
+            Game game(dir.Path());
+            EXPECT_EQ(game.rating().RatingDataS, kept);
+            EXPECT_TRUE(Logged(game.quiet.Texts(), "entry 3 of 6")) << ::testing::PrintToString(game.quiet.Texts());
+            // The next rated game adds to the five, it does not replace them.
+            game.rating().SaveRating({90.0f, 1.0f, 0.05f});
+            kept.push_back({90.0f, 1.0f, 0.05f});
+            EXPECT_EQ(game.rating().RatingDataS, kept);
+        }
+        const std::vector<std::string> aside = Damaged(dir.Path(), DesktopSaveStore::kFileName);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(dir.Path() / aside[0]), mainText);
+        Game again(dir.Path());
+        EXPECT_EQ(again.rating().RatingDataS, kept);
+    }
+}
+
 } // namespace savedamage

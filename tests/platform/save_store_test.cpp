@@ -3,6 +3,8 @@
 // the disk refuses at any system call leaves the previous file as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -18,6 +20,7 @@
 
 #include "engine/log.h"
 #include "platform/desktop_save_store.h"
+#include "platform/paths.h"
 #include "platform/memory_save_store.h"
 #include "platform/save_store.h"
 
@@ -949,6 +952,97 @@ TEST(SaveStoreFailures, TheMemoryStoreFailsLikeAFullDisk) {
     EXPECT_TRUE(
         log.Contains("save store: the saved values are damaged (version 3 is newer than this game reads "
                      "(1)); starting with no saved values"));
+}
+
+// ---------------------------------------------------------------------------------------
+// One game per folder, and a folder the game cannot write in
+
+TEST(SaveStoreLock, ASecondGameOnTheFolderReadsButNeverWritesAndSaysSo) {
+    TempFolder dir;
+    MakeSaveWithBackup(dir);
+    DesktopSaveStore first(dir.Path());
+    ASSERT_FALSE(first.SavingOff());
+    ASSERT_TRUE(first.Save("a", 3.0f));
+    const std::string written = ReadBytes(dir / DesktopSaveStore::kFileName);
+    const std::string backup = ReadBytes(dir / DesktopSaveStore::kBackupName);
+    {
+        engine::LogCapture log;
+        DesktopSaveStore second(dir.Path());
+        EXPECT_TRUE(second.SavingOff());
+        EXPECT_EQ(second.Load<float>("a"), 3.0f) << "it reads what the first one saved";
+        const std::string off = "another Larkspire game is using the save folder " + dir.Path().string() +
+                                " (close it to keep this game's choices)";
+        EXPECT_EQ(second.SavingOffReason(), off);
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{"save store: " + off + "; the game plays on with saving off"});
+        log.Clear();
+        EXPECT_FALSE(second.Save("a", 9.0f));
+        EXPECT_FALSE(second.Save("b", true));
+        EXPECT_FALSE(second.Flush());
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{"save store: not saved: " + off}) << "said once";
+        EXPECT_EQ(second.Load<float>("a"), 9.0f) << "the session keeps its values";
+    }
+    EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kFileName), written) << "the second game wrote nothing";
+    EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kBackupName), backup);
+    EXPECT_TRUE(first.Save("a", 4.0f)) << "the first one saves on";
+}
+
+TEST(SaveStoreLock, TheLockGoesWithTheGameThatHeldIt) {
+    TempFolder dir;
+    { DesktopSaveStore first(dir.Path()); }
+    DesktopSaveStore next(dir.Path());
+    EXPECT_FALSE(next.SavingOff());
+    EXPECT_TRUE(next.Save("a", 1.0f));
+}
+
+TEST(SaveStoreLock, ALockFileThatIsNotTheGamesTurnsSavingOffAndIsNotFollowed) {
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a FIFO");
+        TempFolder dir;
+        const fs::path outside = dir / "elsewhere";
+        WriteBytes(outside, "someone's file");
+        const fs::path lock = dir / DesktopSaveStore::kLockName;
+        if (link)
+            fs::create_symlink(outside, lock);
+        else
+            ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+        engine::LogCapture log;
+        DesktopSaveStore store(dir.Path());
+        EXPECT_TRUE(store.SavingOff());
+        EXPECT_NE(store.SavingOffReason().find(DesktopSaveStore::kLockName), std::string::npos);
+        EXPECT_NE(store.SavingOffReason().find("remove it"), std::string::npos) << store.SavingOffReason();
+        EXPECT_FALSE(store.Save("a", 1.0f));
+        EXPECT_EQ(ReadBytes(outside), "someone's file");
+    }
+}
+
+TEST(SaveStoreLock, NoRoomForAFileSaysWhyAndThePlayGoesOnWithSavingOff) {
+    // No free inodes (or a read-only folder): the lock cannot be made. The reason is the
+    // system's own text; the saved values are still read.
+    struct Case {
+        int error;
+        const char* text;
+    };
+    for (const Case& c : {Case{ENOSPC, "No space left on device"}, Case{EROFS, "Read-only file system"},
+                          Case{EDQUOT, "Disk quota exceeded"}}) {
+        SCOPED_TRACE(c.text);
+        TempFolder dir;
+        MakeSaveWithBackup(dir);
+        std::string why;
+        ASSERT_TRUE(platform::EnsureFolder(dir.Path(), why)) << "the folder is there: the game starts";
+        FaultyOps ops(dir.Path());
+        ops.failIndex = 1; // open (folder), open larkspire.lock
+        ops.error = c.error;
+        engine::LogCapture log;
+        DesktopSaveStore store(dir.Path(), ops);
+        ASSERT_EQ(ops.calls.at(1), (CallRecord{Call::Open, DesktopSaveStore::kLockName}));
+        EXPECT_TRUE(store.SavingOff());
+        EXPECT_EQ(store.SavingOffReason(), std::string("cannot create larkspire.lock in ") + dir.Path().string() +
+                                               " (" + c.text + ")");
+        EXPECT_TRUE(log.Contains("save store: " + store.SavingOffReason() + "; the game plays on with saving off"));
+        EXPECT_EQ(store.Load<float>("a"), 2.0f);
+        EXPECT_FALSE(store.Save("a", 5.0f));
+        EXPECT_EQ(store.Load<float>("a"), 5.0f);
+    }
 }
 
 } // namespace savetest
