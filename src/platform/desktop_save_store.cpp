@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <string_view>
 #include <sys/file.h>
 #include <system_error>
@@ -92,7 +92,8 @@ DesktopSaveStore::DesktopSaveStore(std::filesystem::path folder, FileSystemOps& 
     // 1. The folder, opened once: a link swapped in for it later changes nothing.
     m_Dir = m_Ops.Open(AT_FDCWD, m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (m_Dir < 0) {
-        m_SavingOffReason = "cannot open the save folder " + m_Folder.string() + " (" + ErrorText(errno) + ")";
+        m_SavingOffReason =
+            "cannot open the save folder " + m_Folder.string() + " (" + ErrorText(errno) + ")";
         engine::Debug::LogWarning("save store: " + m_SavingOffReason + "; the game plays on with saving off");
         return;
     }
@@ -115,7 +116,9 @@ DesktopSaveStore::DesktopSaveStore(std::filesystem::path folder, FileSystemOps& 
         // 5. save.json again, so the next start neither warns nor leans on the backup alone.
         if (!SavingOff()) {
             m_Pending = true;
-            if (Flush()) engine::Debug::LogWarning(std::string("save store: wrote ") + kFileName + " again from the backup");
+            if (Flush())
+                engine::Debug::LogWarning(std::string("save store: wrote ") + kFileName +
+                                          " again from the backup");
         }
         return;
     }
@@ -143,7 +146,7 @@ void DesktopSaveStore::TakeLock() {
         if (err == ELOOP) return off(where + " is a symbolic link (remove it)");
         return off("cannot create " + where + " (" + ErrorText(err) + ")");
     }
-    struct stat st{};
+    struct stat st {};
     if (m_Ops.Fstat(m_Lock, &st) != 0 || !S_ISREG(st.st_mode))
         return off(where + " is not a regular file (remove it)");
     if ((st.st_mode & 0777) != kFileMode) m_Ops.Fchmod(m_Lock, kFileMode); // the umask may have taken bits
@@ -183,14 +186,16 @@ void DesktopSaveStore::RemoveLeftovers() {
     std::vector<std::string> leftovers;
     while (const dirent* e = ::readdir(d)) {
         const std::string_view name = e->d_name;
-        if (IsNamedAfter(name, kTempName) || IsNamedAfter(name, kBackupTempName)) leftovers.emplace_back(name);
+        if (IsNamedAfter(name, kTempName) || IsNamedAfter(name, kBackupTempName))
+            leftovers.emplace_back(name);
     }
     ::closedir(d);
     for (const std::string& name : leftovers)
         m_Ops.Unlink(m_Dir, name.c_str()); // unlinking a link removes the link, not its target
 }
 
-DesktopSaveStore::ReadResult DesktopSaveStore::ReadWhole(const char* name, std::string& text, std::string& why) {
+DesktopSaveStore::ReadResult DesktopSaveStore::ReadWhole(const char* name, std::string& text,
+                                                         std::string& why) {
     text.clear();
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
     const int fd = m_Ops.Open(m_Dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
@@ -205,7 +210,7 @@ DesktopSaveStore::ReadResult DesktopSaveStore::ReadWhole(const char* name, std::
         m_Ops.Close(fd);
         return ReadResult::Failed;
     };
-    struct stat st{};
+    struct stat st {};
     if (m_Ops.Fstat(fd, &st) != 0) return failed("cannot look at it: " + ErrorText(errno));
     if (!S_ISREG(st.st_mode)) return failed("not a regular file");
     if (st.st_size > static_cast<off_t>(kMaxFileSize)) return failed("larger than 16 MiB");
@@ -256,12 +261,13 @@ bool DesktopSaveStore::MoveAside(const char* name) {
     std::string target;
     for (int n = 1;; ++n) {
         target = std::string(name) + kDamagedInfix + stamp + (n > 1 ? "-" + std::to_string(n) : "");
-        struct stat st{};
+        struct stat st {};
         if (m_Ops.Stat(m_Dir, target.c_str(), &st) != 0 || n > 1000) break;
     }
     // rename moves a link or a FIFO itself; nothing it points at is touched.
     if (m_Ops.Rename(m_Dir, name, target.c_str()) != 0) {
-        engine::Debug::LogWarning(std::string("save store: could not move ") + name + " aside: " + ErrorText(errno));
+        engine::Debug::LogWarning(std::string("save store: could not move ") + name +
+                                  " aside: " + ErrorText(errno));
         return false;
     }
     engine::Debug::LogWarning(std::string("save store: moved ") + name + " aside to " + target);
@@ -281,9 +287,10 @@ bool DesktopSaveStore::KeepDamagedCopy() {
     if (SavingOff() || m_LoadedName.empty()) return false; // the game that writes keeps it
     const std::string stamp = UtcStamp();
     for (int n = 1; n <= 1000; ++n) {
-        const std::string target = m_LoadedName + kDamagedInfix + stamp + (n > 1 ? "-" + std::to_string(n) : "");
-        const int fd =
-            m_Ops.Open(m_Dir, target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        const std::string target =
+            m_LoadedName + kDamagedInfix + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+        const int fd = m_Ops.Open(m_Dir, target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                  kFileMode);
         if (fd < 0 && errno == EEXIST) continue;
         bool ok = fd >= 0;
         int err = ok ? 0 : errno;
@@ -307,8 +314,8 @@ bool DesktopSaveStore::KeepDamagedCopy() {
         }
         if (!ok) {
             if (fd >= 0) m_Ops.Unlink(m_Dir, target.c_str());
-            engine::Debug::LogWarning("save store: could not keep a copy of the damaged " + m_LoadedName + " (" +
-                                      ErrorText(err) + ")");
+            engine::Debug::LogWarning("save store: could not keep a copy of the damaged " + m_LoadedName +
+                                      " (" + ErrorText(err) + ")");
             return false;
         }
         engine::Debug::LogWarning("save store: kept the damaged " + m_LoadedName + " as " + target);
@@ -319,8 +326,7 @@ bool DesktopSaveStore::KeepDamagedCopy() {
 
 bool DesktopSaveStore::WriteDocument() {
     if (SavingOff()) {
-        if (!m_ReportedOff)
-            engine::Debug::LogError("save store: not saved: " + m_SavingOffReason);
+        if (!m_ReportedOff) engine::Debug::LogError("save store: not saved: " + m_SavingOffReason);
         m_ReportedOff = true;
         return false;
     }
@@ -347,7 +353,7 @@ bool DesktopSaveStore::WriteDocument() {
 
     // 1. What save.json is now. A link or a FIFO there was not made by this game: it is
     // moved aside, never written through and never made the backup.
-    struct stat mainStat{};
+    struct stat mainStat {};
     bool mainIsFile = false;
     mode_t mode = kFileMode;
     if (m_Ops.Stat(m_Dir, kFileName, &mainStat) == 0) {
@@ -355,7 +361,8 @@ bool DesktopSaveStore::WriteDocument() {
             mainIsFile = true;
             mode = mainStat.st_mode & 0777; // the player's choice of mode survives the save
         } else {
-            engine::Debug::LogWarning(std::string("save store: ") + kFileName + " is damaged (not a regular file)");
+            engine::Debug::LogWarning(std::string("save store: ") + kFileName +
+                                      " is damaged (not a regular file)");
             if (!MoveAside(kFileName)) return fail("move aside", kFileName, errno);
         }
     } else if (errno != ENOENT) {
@@ -367,7 +374,8 @@ bool DesktopSaveStore::WriteDocument() {
     int fd = -1;
     for (int attempt = 0; attempt < 16; ++attempt) {
         tempName = UniqueName(kTempName);
-        fd = m_Ops.Open(m_Dir, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        fd = m_Ops.Open(m_Dir, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        kFileMode);
         if (fd >= 0 || errno != EEXIST) break;
     }
     if (fd < 0) return fail("create", kTempName, errno);
@@ -400,9 +408,10 @@ bool DesktopSaveStore::WriteDocument() {
     // and the next, the backup already is save.json (one file, two names); renaming a
     // link onto its twin does nothing, so there is nothing to rotate then.
     if (!m_MainDamaged && !m_KeepBackup && mainIsFile) {
-        struct stat backupStat{};
+        struct stat backupStat {};
         const bool backupIsMain = m_Ops.Stat(m_Dir, kBackupName, &backupStat) == 0 &&
-                                  backupStat.st_dev == mainStat.st_dev && backupStat.st_ino == mainStat.st_ino;
+                                  backupStat.st_dev == mainStat.st_dev &&
+                                  backupStat.st_ino == mainStat.st_ino;
         if (!backupIsMain) {
             backupTempName = UniqueName(kBackupTempName);
             if (m_Ops.Link(m_Dir, kFileName, backupTempName.c_str()) == 0) {
@@ -412,7 +421,8 @@ bool DesktopSaveStore::WriteDocument() {
                 backupTempExists = false;
             } else if (errno != ENOENT) {
                 // No hard links here: for a moment only the backup holds the previous save.
-                if (m_Ops.Rename(m_Dir, kFileName, kBackupName) != 0) return fail("back up", kFileName, errno);
+                if (m_Ops.Rename(m_Dir, kFileName, kBackupName) != 0)
+                    return fail("back up", kFileName, errno);
                 mainMovedToBackup = true;
             }
         }

@@ -1,8 +1,8 @@
 // Desktop data folder resolution.
 #include "platform/paths.h"
 
-#include <cstdlib>
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <system_error>
 

@@ -58,7 +58,8 @@ platform::SaveStore& StoreOf(platform::SaveStore* store) {
 // The value's kind against the one the key needs.
 platform::ValueCheck WrongKind(const platform::SaveValue& v, const char* expected) {
     return {.fit = platform::ValueCheck::Fit::Unfit,
-            .problem = std::string("a ") + platform::KindName(v.GetKind()) + " where " + expected + " belongs"};
+            .problem =
+                std::string("a ") + platform::KindName(v.GetKind()) + " where " + expected + " belongs"};
 }
 
 ObjectPositionController& ViewOf(ObjectPositionController* opc) {
@@ -247,7 +248,8 @@ platform::ValueCheck CheckSavedValue(std::string_view key, platform::SaveValue& 
                              PlayerSettings::kMuteKey, "Tutorial", "FinishedAGame", "Rate"})
         if (key == flag) return value.AsBool() ? platform::ValueCheck{} : WrongKind(value, "a boolean");
     if (key == PlayerSettings::kAimAssitKey)
-        return platform::FromSave<AimAssits>(value) ? platform::ValueCheck{} : WrongKind(value, "an assist number");
+        return platform::FromSave<AimAssits>(value) ? platform::ValueCheck{}
+                                                    : WrongKind(value, "an assist number");
     if (key == PlayerSettings::kCameraSaveKey)
         return platform::FromSave<CameraSave>(value) ? platform::ValueCheck{}
                                                      : WrongKind(value, "a camera record of four numbers");

@@ -389,13 +389,26 @@ std::vector<Key> GameKeys() {
         return Key{field, std::string("/RatingData/1/") + field, {"int", "float"}, withoutSecondGame};
     };
     return {
-        {"AimAssit", "/AimAssit", {"int"}, [](Seen& s) { s.assist = 0; },
+        {"AimAssit",
+         "/AimAssit",
+         {"int"},
+         [](Seen& s) { s.assist = 0; },
          [backup](Seen& s) { s.assist = backup.assist; }},
-        {"OpenCameraSettings", "/OpenCameraSettings", {"bool"}, [](Seen& s) { s.openCamera = false; },
+        {"OpenCameraSettings",
+         "/OpenCameraSettings",
+         {"bool"},
+         [](Seen& s) { s.openCamera = false; },
          [backup](Seen& s) { s.openCamera = backup.openCamera; }},
-        {"OpenStat", "/OpenStat", {"bool"}, [](Seen& s) { s.openStat = false; },
+        {"OpenStat",
+         "/OpenStat",
+         {"bool"},
+         [](Seen& s) { s.openStat = false; },
          [backup](Seen& s) { s.openStat = backup.openStat; }},
-        {"Mute", "/Mute", {"bool"}, [](Seen& s) { s.mute = false; }, [backup](Seen& s) { s.mute = backup.mute; }},
+        {"Mute",
+         "/Mute",
+         {"bool"},
+         [](Seen& s) { s.mute = false; },
+         [backup](Seen& s) { s.mute = backup.mute; }},
         {"CameraSave", "/CameraSave", {}, wholeCamera, backupCamera},
         // A field of the wrong type spoils the record: a half-read camera is not one.
         {"DeltaAimAngleValue", "/CameraSave/DeltaAimAngleValue", {"int", "float"}, wholeCamera, backupCamera},
@@ -659,7 +672,8 @@ TEST(SaveDamageHugeLists, AnUnknownKeyWithAMillionEntriesIsKeptThroughTheGamesSa
 Json SixGames() {
     Json games = Json::array();
     for (int i = 0; i < 6; ++i)
-        games.push_back({{"AimAngle", 0.0625 * (i + 1)}, {"BallPercentage", 1.5}, {"GoodPercentage", 10.0 * (i + 1)}});
+        games.push_back(
+            {{"AimAngle", 0.0625 * (i + 1)}, {"BallPercentage", 1.5}, {"GoodPercentage", 10.0 * (i + 1)}});
     return games;
 }
 std::vector<RatingData> SixGamesRead() {
@@ -676,7 +690,8 @@ std::vector<std::string> Damaged(const fs::path& folder, const std::string& file
     return names;
 }
 bool Logged(const std::vector<std::string>& texts, const std::string& part) {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
 TEST(SaveDamageValues, WrongTypesAreLoggedByKeyKeptAsideAndTakenFromTheBackupWhichStays) {
@@ -734,7 +749,8 @@ TEST(SaveDamageValues, OneDamagedRatedGameCostsThatGameAlone) {
         {
             Game game(dir.Path());
             EXPECT_EQ(game.rating().RatingDataS, kept);
-            EXPECT_TRUE(Logged(game.quiet.Texts(), "entry 3 of 6")) << ::testing::PrintToString(game.quiet.Texts());
+            EXPECT_TRUE(Logged(game.quiet.Texts(), "entry 3 of 6"))
+                << ::testing::PrintToString(game.quiet.Texts());
             // The next rated game adds to the five, it does not replace them.
             game.rating().SaveRating({90.0f, 1.0f, 0.05f});
             kept.push_back({90.0f, 1.0f, 0.05f});

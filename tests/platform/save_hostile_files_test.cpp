@@ -140,21 +140,23 @@ void MakeSaveWithBackup(const fs::path& folder) {
 TEST(SaveHostileFiles, ALinkOrOddFileWhereASaveShouldBeIsMovedAsideNeverFollowedNorWaitedOn) {
     struct Case {
         const char* name;
-        const char* file;    // the name that is planted
-        bool keepBackup;     // the good backup (a = 1) stays; else only the planted file is there
-        fs::file_type kind;  // what is planted
+        const char* file;   // the name that is planted
+        bool keepBackup;    // the good backup (a = 1) stays; else only the planted file is there
+        fs::file_type kind; // what is planted
         DesktopSaveStore::Source source;
-        float a;             // what the start reads
+        float a; // what the start reads
     };
     using Src = DesktopSaveStore::Source;
     const std::vector<Case> cases = {
-        {"save.json links to another file", DesktopSaveStore::kFileName, true, fs::file_type::symlink, Src::Backup,
-         1.0f},
+        {"save.json links to another file", DesktopSaveStore::kFileName, true, fs::file_type::symlink,
+         Src::Backup, 1.0f},
         {"the backup links to another file", DesktopSaveStore::kBackupName, false, fs::file_type::symlink,
          Src::Empty, -1.0f},
         {"save.json is a FIFO", DesktopSaveStore::kFileName, true, fs::file_type::fifo, Src::Backup, 1.0f},
-        {"the backup is a FIFO", DesktopSaveStore::kBackupName, false, fs::file_type::fifo, Src::Empty, -1.0f},
-        {"save.json is a folder", DesktopSaveStore::kFileName, true, fs::file_type::directory, Src::Backup, 1.0f},
+        {"the backup is a FIFO", DesktopSaveStore::kBackupName, false, fs::file_type::fifo, Src::Empty,
+         -1.0f},
+        {"save.json is a folder", DesktopSaveStore::kFileName, true, fs::file_type::directory, Src::Backup,
+         1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +208,8 @@ TEST(SaveHostileFiles, LinksPlantedWhileTheGameRunsAreNeverWrittenThrough) {
     EXPECT_EQ(ReadBytes(tempTarget), Sandbox::kForeign);
     EXPECT_EQ(fs::symlink_status(saves / DesktopSaveStore::kFileName).type(), fs::file_type::regular)
         << "save.json is the game's own file again, not a link to the target";
-    EXPECT_EQ(DamagedKinds(saves, DesktopSaveStore::kFileName), std::vector<fs::file_type>{fs::file_type::symlink});
+    EXPECT_EQ(DamagedKinds(saves, DesktopSaveStore::kFileName),
+              std::vector<fs::file_type>{fs::file_type::symlink});
     EXPECT_EQ(fs::symlink_status(saves / DesktopSaveStore::kBackupName).type(), fs::file_type::regular)
         << "the link was not made the backup either";
     EXPECT_EQ(DesktopSaveStore(saves).Load<float>("a"), 4.0f);
@@ -237,7 +240,7 @@ private:
 };
 
 mode_t ModeOf(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) return 07777;
     return st.st_mode & 07777;
 }

@@ -20,8 +20,8 @@
 
 #include "engine/log.h"
 #include "platform/desktop_save_store.h"
-#include "platform/paths.h"
 #include "platform/memory_save_store.h"
+#include "platform/paths.h"
 #include "platform/save_store.h"
 
 namespace savetest {
@@ -112,7 +112,8 @@ public:
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(m_Path))
-            if (e.path().filename() != DesktopSaveStore::kLockName) names.push_back(e.path().filename().string());
+            if (e.path().filename() != DesktopSaveStore::kLockName)
+                names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -744,8 +745,8 @@ TEST(SaveStoreFailures, EachCallOfASaveFailingOnceLeavesACompleteFileAndNoTempor
         {{Call::Stat, "save.json"}, KeepsOld},           {{Call::Open, "save.json.tmp"}, KeepsOld},
         {{Call::Chmod, "save.json.tmp"}, KeepsOld},      {{Call::Write, "save.json.tmp"}, KeepsOld},
         {{Call::Fsync, "save.json.tmp"}, KeepsOld},      {{Call::Close, "save.json.tmp"}, KeepsOld},
-        {{Call::Stat, "save.json.bak"}, DoneAnyway},     // taken as another file: the backup rotates
-        {{Call::Link, "save.json"}, DoneAnyway},         // the rename fallback makes the backup
+        {{Call::Stat, "save.json.bak"}, DoneAnyway}, // taken as another file: the backup rotates
+        {{Call::Link, "save.json"}, DoneAnyway},     // the rename fallback makes the backup
         {{Call::Rename, "save.json.bak.new"}, KeepsOld}, {{Call::Rename, "save.json.tmp"}, KeepsOld},
         {{Call::Fsync, "(folder)"}, ReplacedUnsynced},
     };
@@ -973,7 +974,8 @@ TEST(SaveStoreLock, ASecondGameOnTheFolderReadsButNeverWritesAndSaysSo) {
         const std::string off = "another Larkspire game is using the save folder " + dir.Path().string() +
                                 " (close it to keep this game's choices)";
         EXPECT_EQ(second.SavingOffReason(), off);
-        EXPECT_EQ(log.Texts(), std::vector<std::string>{"save store: " + off + "; the game plays on with saving off"});
+        EXPECT_EQ(log.Texts(),
+                  std::vector<std::string>{"save store: " + off + "; the game plays on with saving off"});
         log.Clear();
         EXPECT_FALSE(second.Save("a", 9.0f));
         EXPECT_FALSE(second.Save("b", true));
@@ -1036,9 +1038,10 @@ TEST(SaveStoreLock, NoRoomForAFileSaysWhyAndThePlayGoesOnWithSavingOff) {
         DesktopSaveStore store(dir.Path(), ops);
         ASSERT_EQ(ops.calls.at(1), (CallRecord{Call::Open, DesktopSaveStore::kLockName}));
         EXPECT_TRUE(store.SavingOff());
-        EXPECT_EQ(store.SavingOffReason(), std::string("cannot create larkspire.lock in ") + dir.Path().string() +
-                                               " (" + c.text + ")");
-        EXPECT_TRUE(log.Contains("save store: " + store.SavingOffReason() + "; the game plays on with saving off"));
+        EXPECT_EQ(store.SavingOffReason(), std::string("cannot create larkspire.lock in ") +
+                                               dir.Path().string() + " (" + c.text + ")");
+        EXPECT_TRUE(
+            log.Contains("save store: " + store.SavingOffReason() + "; the game plays on with saving off"));
         EXPECT_EQ(store.Load<float>("a"), 2.0f);
         EXPECT_FALSE(store.Save("a", 5.0f));
         EXPECT_EQ(store.Load<float>("a"), 5.0f);

@@ -209,7 +209,8 @@ TEST(WebSaveStore, EveryTruncationOfARealDocumentGivesTheBackupOrNothing) {
 // is kept aside first, and the backup outlives the session's saves.
 TEST(WebSaveStore, DamagedValuesCostOnlyThemselvesAndTheBackupStays) {
     using Veltrane::Snooker::RatingData;
-    const std::vector<RatingData> games = {{10.0f, 1.5f, 0.125f}, {20.0f, 2.5f, 0.25f}, {30.0f, 3.5f, 0.375f}};
+    const std::vector<RatingData> games = {
+        {10.0f, 1.5f, 0.125f}, {20.0f, 2.5f, 0.25f}, {30.0f, 3.5f, 0.375f}};
     platform::SaveValue history = platform::ToSave(games);
     (*history.AsList())[1] = platform::SaveValue::String("n/a"); // the second game damaged
     platform::MemorySaveStore mainDoc, backupDoc;
@@ -223,7 +224,8 @@ TEST(WebSaveStore, DamagedValuesCostOnlyThemselvesAndTheBackupStays) {
     engine::LogCapture log;
     WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock());
     store.CheckValues(Veltrane::Snooker::CheckSavedValue);
-    EXPECT_EQ(store.Load<std::vector<RatingData>>("RatingData"), (std::vector<RatingData>{games[0], games[2]}));
+    EXPECT_EQ(store.Load<std::vector<RatingData>>("RatingData"),
+              (std::vector<RatingData>{games[0], games[2]}));
     EXPECT_EQ(store.Load<bool>("Mute"), true) << "the backup's value";
     EXPECT_EQ(storage.Get(std::string(kMain) + ".damaged-" + kStamp), mainDoc.Document())
         << "the damaged document, kept as it was";
@@ -234,7 +236,8 @@ TEST(WebSaveStore, DamagedValuesCostOnlyThemselvesAndTheBackupStays) {
     ASSERT_TRUE(store.Save("Best", 4));
     EXPECT_EQ(storage.Get(kBackup), backupDoc.Document()) << "not replaced by a document that lost values";
     WebSaveStore reloaded(storage, WebSaveStore::kDefaultKey, FixedClock());
-    EXPECT_EQ(reloaded.Load<std::vector<RatingData>>("RatingData"), (std::vector<RatingData>{games[0], games[2]}));
+    EXPECT_EQ(reloaded.Load<std::vector<RatingData>>("RatingData"),
+              (std::vector<RatingData>{games[0], games[2]}));
     EXPECT_EQ(reloaded.Load<bool>("Mute"), true);
 }
 

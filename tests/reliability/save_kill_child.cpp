@@ -12,8 +12,8 @@
 //
 // An Ack goes out only after Save returned true, so every acked number must survive.
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,8 +62,10 @@ bool NaiveSave(const std::filesystem::path& file, const platform::SaveValue::Rec
 
 int main(int argc, char** argv) {
     const bool shared = argc == 5 && std::strcmp(argv[1], "shared") == 0;
-    if (!shared && (argc != 4 || (std::strcmp(argv[1], "store") != 0 && std::strcmp(argv[1], "naive") != 0))) {
-        std::fprintf(stderr, "usage: %s store|naive <folder> <first seq>, or shared <folder> <first seq> <key>\n",
+    if (!shared &&
+        (argc != 4 || (std::strcmp(argv[1], "store") != 0 && std::strcmp(argv[1], "naive") != 0))) {
+        std::fprintf(stderr,
+                     "usage: %s store|naive <folder> <first seq>, or shared <folder> <first seq> <key>\n",
                      argv[0]);
         return 2;
     }

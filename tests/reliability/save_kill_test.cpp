@@ -288,12 +288,12 @@ void Report(const char* what, const Figures& f) {
 
 struct SharedFigures {
     int rounds = 0;
-    int lost = 0;           // keys whose last acked save was not read back after a round
-    int unreadable = 0;     // save.json or its backup not decoding whole
-    int movedAside = 0;     // files a start took for damaged
-    int maxWriters = 0;     // the most games of one round that had a save acknowledged
+    int lost = 0;       // keys whose last acked save was not read back after a round
+    int unreadable = 0; // save.json or its backup not decoding whole
+    int movedAside = 0; // files a start took for damaged
+    int maxWriters = 0; // the most games of one round that had a save acknowledged
     int roundsWithWriter = 0;
-    int refused = 0;        // games told that their save was not made
+    int refused = 0; // games told that their save was not made
     std::uint64_t acks = 0;
     std::string failure;
 };
@@ -361,12 +361,14 @@ SharedFigures RunShared(int gameCount, int rounds, std::uint32_t seed, const fs:
             posix_spawn_file_actions_init(&actions);
             posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
             // Game i's numbers stay apart from every other game's.
-            const std::string first = std::to_string(next[static_cast<std::size_t>(i)] + 1000000u * static_cast<unsigned>(i));
-            std::string child = LARK_KILL_CHILD, modeArg = "shared", folderArg = folder.string(), key = KeyOf(i);
+            const std::string first =
+                std::to_string(next[static_cast<std::size_t>(i)] + 1000000u * static_cast<unsigned>(i));
+            std::string child = LARK_KILL_CHILD, modeArg = "shared", folderArg = folder.string(),
+                        key = KeyOf(i);
             char* argv[] = {child.data(), modeArg.data(), folderArg.data(), const_cast<char*>(first.c_str()),
-                            key.data(), nullptr};
-            const int spawned = ::posix_spawn(&games[static_cast<std::size_t>(i)].pid, child.c_str(), &actions,
-                                              nullptr, argv, environ);
+                            key.data(),   nullptr};
+            const int spawned = ::posix_spawn(&games[static_cast<std::size_t>(i)].pid, child.c_str(),
+                                              &actions, nullptr, argv, environ);
             posix_spawn_file_actions_destroy(&actions);
             ::close(pipeFds[1]);
             if (spawned != 0) {
@@ -403,7 +405,8 @@ SharedFigures RunShared(int gameCount, int rounds, std::uint32_t seed, const fs:
         for (std::size_t i = 0; i < games.size(); ++i) {
             const Progress& p = games[i].progress;
             if (!p.ready) {
-                f.failure = "game " + std::to_string(i) + " of round " + std::to_string(round) + " never opened its store";
+                f.failure = "game " + std::to_string(i) + " of round " + std::to_string(round) +
+                            " never opened its store";
                 return f;
             }
             if (p.acks > 0) ++writers;
@@ -435,7 +438,8 @@ SharedFigures RunShared(int gameCount, int rounds, std::uint32_t seed, const fs:
                 if (readBack && lastBegun[at] && *readBack > *lastBegun[at])
                     f.failure = "read back " + std::to_string(*readBack) + ", which was never saved";
                 next[at] = std::max<std::uint64_t>(next[at], (readBack.value_or(0) % 1000000u) + 1);
-                if (lastBegun[at]) next[at] = std::max<std::uint64_t>(next[at], (*lastBegun[at] % 1000000u) + 1);
+                if (lastBegun[at])
+                    next[at] = std::max<std::uint64_t>(next[at], (*lastBegun[at] % 1000000u) + 1);
             }
         }
         for (const auto& e : fs::directory_iterator(folder))
@@ -449,10 +453,11 @@ SharedFigures RunShared(int gameCount, int rounds, std::uint32_t seed, const fs:
 }
 
 void ReportShared(int games, const SharedFigures& f) {
-    std::printf("[ kill test ] %d games on one folder: %d rounds, %llu saves acknowledged, %d refused, at most "
-                "%d writing at once, %d acknowledged saves lost, %d files unreadable, %d moved aside\n",
-                games, f.rounds, static_cast<unsigned long long>(f.acks), f.refused, f.maxWriters, f.lost,
-                f.unreadable, f.movedAside);
+    std::printf(
+        "[ kill test ] %d games on one folder: %d rounds, %llu saves acknowledged, %d refused, at most "
+        "%d writing at once, %d acknowledged saves lost, %d files unreadable, %d moved aside\n",
+        games, f.rounds, static_cast<unsigned long long>(f.acks), f.refused, f.maxWriters, f.lost,
+        f.unreadable, f.movedAside);
 }
 
 class SaveKillShared : public ::testing::TestWithParam<int> {};
@@ -461,7 +466,8 @@ TEST_P(SaveKillShared, OneGameWritesTheOthersAreRefusedAndNothingAcknowledgedIsL
     const int games = GetParam();
     TempFolder folder("shared" + std::to_string(games));
     const int rounds = games == 2 ? 120 : 40;
-    const SharedFigures f = RunShared(games, rounds, 20251226u + static_cast<std::uint32_t>(games), folder.Path());
+    const SharedFigures f =
+        RunShared(games, rounds, 20251226u + static_cast<std::uint32_t>(games), folder.Path());
     ASSERT_EQ(f.failure, "");
     ReportShared(games, f);
     EXPECT_EQ(f.rounds, rounds);
@@ -474,7 +480,9 @@ TEST_P(SaveKillShared, OneGameWritesTheOthersAreRefusedAndNothingAcknowledgedIsL
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, SaveKillShared, ::testing::Values(2, 8),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param);
+                         });
 
 constexpr std::uint32_t kScheduleSeed = 20250609u;
 
