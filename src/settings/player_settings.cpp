@@ -243,9 +243,10 @@ void PlayerSettings::SetMute(bool b) {
 
 platform::ValueCheck CheckSavedValue(std::string_view key, platform::SaveValue& value) {
     using Fit = platform::ValueCheck::Fit;
-    // Booleans: the panels, the mute switch and the flags the game controller keeps.
-    for (const char* flag : {PlayerSettings::kOpenCameraSettingsKey, PlayerSettings::kOpenStatKey,
-                             PlayerSettings::kMuteKey, "Tutorial", "FinishedAGame", "Rate"})
+    // Booleans: the panels and the mute switch. "Tutorial", "FinishedAGame" and "Rate" are
+    // read for their existence only: any value there says what it has to say.
+    for (const char* flag :
+         {PlayerSettings::kOpenCameraSettingsKey, PlayerSettings::kOpenStatKey, PlayerSettings::kMuteKey})
         if (key == flag) return value.AsBool() ? platform::ValueCheck{} : WrongKind(value, "a boolean");
     if (key == PlayerSettings::kAimAssitKey)
         return platform::FromSave<AimAssits>(value) ? platform::ValueCheck{}
@@ -261,8 +262,9 @@ platform::ValueCheck CheckSavedValue(std::string_view key, platform::SaveValue& 
         std::string where;
         for (std::size_t at : stored.damaged)
             where += (where.empty() ? "" : ", ") + std::to_string(at);
-        const std::string problem = "entr" + std::string(stored.damaged.size() == 1 ? "y " : "ies ") + where +
-                                    " of " + std::to_string(total) + " not rating records";
+        const bool one = stored.damaged.size() == 1;
+        const std::string problem = (one ? "entry " : "entries ") + where + " of " + std::to_string(total) +
+                                    (one ? " is not a rating record" : " are not rating records");
         // Nothing left to keep: the backup's history may be whole.
         if (stored.entries.empty()) return {.fit = Fit::Unfit, .problem = problem};
         value = platform::ToSave(stored.entries);

@@ -764,4 +764,48 @@ TEST(SaveDamageValues, OneDamagedRatedGameCostsThatGameAlone) {
     }
 }
 
+TEST(SaveDamageValues, TheCheckKnowsWhatEachKeyHolds) {
+    using Fit = platform::ValueCheck::Fit;
+    using platform::SaveValue;
+    const SaveValue good = platform::ToSave(RatingData{50.0f, 2.0f, 0.25f});
+    const SaveValue bad = SaveValue::String("n/a");
+    struct Case {
+        const char* key;
+        SaveValue value;
+        Fit fit;
+        std::optional<SaveValue> repaired = std::nullopt; // for Repaired: what is kept
+    };
+    const std::vector<Case> cases = {
+        {"Mute", SaveValue::Bool(true), Fit::Fits},
+        {"OpenStat", SaveValue::Int(1), Fit::Unfit},
+        {"OpenCameraSettings", SaveValue::String("yes"), Fit::Unfit},
+        {"AimAssit", SaveValue::Int(3), Fit::Fits},
+        // Out of the six but a 32-bit number: the loader refuses it, the value is no damage.
+        {"AimAssit", SaveValue::Int(7), Fit::Fits},
+        {"AimAssit", SaveValue::Int(std::int64_t{1} << 31), Fit::Unfit},
+        {"AimAssit", SaveValue::String("two"), Fit::Unfit},
+        {"CameraSave", platform::ToSave(CameraSave{0.2f, 0.7f, 0.5f, 0.0f}), Fit::Fits},
+        {"CameraSave", SaveValue::MakeList({SaveValue::Int(1), SaveValue::Int(2), SaveValue::Int(3)}), Fit::Unfit},
+        {"RatingData", SaveValue::MakeList(), Fit::Fits},
+        {"RatingData", SaveValue::MakeList({good, good}), Fit::Fits},
+        {"RatingData", SaveValue::MakeList({good, bad, good}), Fit::Repaired, SaveValue::MakeList({good, good})},
+        {"RatingData", SaveValue::MakeList({bad}), Fit::Unfit},
+        {"RatingData", SaveValue::String("oops"), Fit::Unfit},
+        // Read for their existence only: a value of any kind still says it happened.
+        {"Tutorial", SaveValue::String("yes"), Fit::Fits},
+        {"FinishedAGame", SaveValue::Int(0), Fit::Fits},
+        {"Rate", SaveValue(), Fit::Fits},
+        // Not the settings' keys: left to whoever reads them.
+        {"FromALaterVersion", SaveValue::String("x"), Fit::Fits},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + platform::EncodeSaveDocument({{c.key, c.value}}));
+        SaveValue v = c.value;
+        const platform::ValueCheck found = Veltrane::Snooker::CheckSavedValue(c.key, v);
+        EXPECT_EQ(found.fit, c.fit);
+        EXPECT_EQ(found.problem.empty(), c.fit == Fit::Fits) << found.problem;
+        EXPECT_EQ(v, c.repaired.value_or(c.value)) << "only a repair changes the value";
+    }
+}
+
 } // namespace savedamage
