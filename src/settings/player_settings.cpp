@@ -3,10 +3,14 @@
 #include "settings/player_settings.h"
 
 #include <cassert>
+#include <set>
+#include <string>
 
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "flow/game_controller.h"
 #include "settings/rating.h"
+#include "setup/ball_spawner.h"
 
 namespace Veltrane::Snooker {
 
@@ -53,6 +57,23 @@ void ApplyVolume(bool muted) {
 platform::SaveStore& StoreOf(platform::SaveStore* store) {
     assert(store && "PlayerSettings: set Store to the game's save store (scenes::BuildSettings does)");
     return *store;
+}
+
+// One of the 192 best-share keys: spawn mode, spawn condition and game length, by name.
+bool IsBestShareKey(std::string_view key) {
+    static const std::set<std::string, std::less<>> keys = [] {
+        using Mode = BallSpawner::SpawnMode;
+        using Cond = BallSpawner::SpawnConditionEnum;
+        using Max = GameController::MaximumBallNumber;
+        std::set<std::string, std::less<>> all;
+        for (int m = 0; m <= static_cast<int>(Mode::Red); ++m)
+            for (int c = 0; c <= static_cast<int>(Cond::LongRange); ++c)
+                for (int n = 0; n <= static_cast<int>(Max::Hundred); ++n)
+                    all.insert(std::string(Name(static_cast<Mode>(m))) + std::string(Name(static_cast<Cond>(c))) +
+                               std::string(GameController::MaximumBallNumberName(static_cast<Max>(n))));
+        return all;
+    }();
+    return keys.contains(key);
 }
 
 // The value's kind against the one the key needs.
@@ -254,6 +275,8 @@ platform::ValueCheck CheckSavedValue(std::string_view key, platform::SaveValue& 
     if (key == PlayerSettings::kCameraSaveKey)
         return platform::FromSave<CameraSave>(value) ? platform::ValueCheck{}
                                                      : WrongKind(value, "a camera record of four numbers");
+    if (IsBestShareKey(key))
+        return platform::FromSave<float>(value) ? platform::ValueCheck{} : WrongKind(value, "a best share");
     if (key == Rating::kSaveKey) {
         const StoredRatings stored = ReadStoredRatings(value);
         if (!stored.isList) return WrongKind(value, "a list of ratings");

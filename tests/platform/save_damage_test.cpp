@@ -421,7 +421,8 @@ std::vector<Key> GameKeys() {
         ratingField("GoodPercentage"),
         ratingField("BallPercentage"),
         ratingField("AimAngle"),
-        {"best share", "/" + BestKey(), {"int", "float"}, [](Seen& s) { s.best = 0.0f; }},
+        {"best share", "/" + BestKey(), {"int", "float"}, [](Seen& s) { s.best = 0.0f; },
+         [backup](Seen& s) { s.best = backup.best; }},
         {"LocalLeaderboard", "/LocalLeaderboard", {}, noBoard},
         {"the Rating board", "/LocalLeaderboard/Rating", {}, noBoard},
         {"Best", "/LocalLeaderboard/Rating/Best", {"int"}, noBoard},
@@ -794,6 +795,11 @@ TEST(SaveDamageValues, TheCheckKnowsWhatEachKeyHolds) {
         // Read for their existence only: a value of any kind still says it happened.
         {"Tutorial", SaveValue::String("yes"), Fit::Fits},
         {"FinishedAGame", SaveValue::Int(0), Fit::Fits},
+        // The best shares: a number, or the text of a non-finite one (the loader refuses those).
+        {"RedDefaultTwenty", SaveValue::Float(62.5f), Fit::Fits},
+        {"YellowWideAngleThrity", SaveValue::String("Infinity"), Fit::Fits},
+        {"BlackLongRangeHundred", SaveValue::String("62.5"), Fit::Unfit},
+        {"BlackLongRangeThirty", SaveValue::String("62.5"), Fit::Fits}, // no such setting: not a best share
         {"Rate", SaveValue(), Fit::Fits},
         // Not the settings' keys: left to whoever reads them.
         {"FromALaterVersion", SaveValue::String("x"), Fit::Fits},
