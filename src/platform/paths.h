@@ -15,8 +15,9 @@ namespace platform {
 // $HOME/.local/share/larkspire, else ./larkspire-data as a last resort.
 std::filesystem::path ResolveDataFolder(const std::optional<std::string>& overrideFolder);
 
-// Creates the folder (and its parents) if needed and checks that files can be
-// written there. On failure returns false and says why in `error`.
+// Creates the folder (and its parents) if needed, each new one with mode 0700. False,
+// with the reason in `error`, when it cannot be made or is not a folder. Whether it can
+// be written is left to the save store (which plays on with saving off when not).
 bool EnsureFolder(const std::filesystem::path& folder, std::string& error);
 
 } // namespace platform

@@ -390,6 +390,56 @@ bool DocumentSaveStore::Write(std::string_view key, SaveValue value) {
     return Flush();
 }
 
+void DocumentSaveStore::CheckValues(const ValueChecker& check) {
+    bool damaged = false;
+    std::optional<SaveValue::Record> backup;
+    bool backupRead = false;
+    for (auto it = m_Values.begin(); it != m_Values.end();) {
+        const std::string& key = it->first;
+        SaveValue value = it->second;
+        const ValueCheck found = check(key, value);
+        if (found.fit == ValueCheck::Fit::Fits) {
+            ++it;
+            continue;
+        }
+        // 1. and 2.: the log names the key; the document is kept before anything changes.
+        engine::Debug::LogWarning("save store: \"" + key + "\" is damaged (" + found.problem + ")");
+        if (!damaged) {
+            damaged = true;
+            KeepDamagedCopy();
+        }
+        // 3. What can be kept is kept.
+        if (found.fit == ValueCheck::Fit::Repaired) {
+            engine::Debug::LogWarning("save store: kept the undamaged part of \"" + key + "\"");
+            it->second = std::move(value);
+            ++it;
+            continue;
+        }
+        if (!backupRead) {
+            backup = ReadBackupValues();
+            backupRead = true;
+        }
+        if (backup) {
+            if (auto b = backup->find(key); b != backup->end()) {
+                SaveValue old = b->second;
+                if (check(key, old).fit == ValueCheck::Fit::Fits) {
+                    engine::Debug::LogWarning("save store: took \"" + key + "\" from the backup");
+                    it->second = std::move(old);
+                    ++it;
+                    continue;
+                }
+            }
+        }
+        engine::Debug::LogWarning("save store: dropped \"" + key + "\"; the game uses its default");
+        it = m_Values.erase(it);
+    }
+    if (!damaged) return;
+    // 4. A start after this one finds a sound document; the backup stays as it was.
+    m_KeepBackup = true;
+    m_Pending = true;
+    Flush();
+}
+
 bool DocumentSaveStore::Flush() {
     if (!m_Pending) return true;
     if (!WriteDocument()) return false;

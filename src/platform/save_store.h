@@ -214,6 +214,20 @@ std::optional<T> SaveValue::Get(std::string_view name) const {
     return FromSave<T>(*f);
 }
 
+// What a check of one stored value found (see SaveStore::CheckValues).
+struct ValueCheck {
+    enum class Fit {
+        Fits,     // the value is what the game expects
+        Repaired, // the checker kept the good part in place (a list without its damaged entries)
+        Unfit,    // nothing of it is usable
+    };
+    Fit fit = Fit::Fits;
+    std::string problem; // for the log when not Fits, e.g. "entry 3 of 6: GoodPercentage is text"
+};
+// Checks the value of one key; may repair it in place (then says Repaired). Keys it does
+// not know are Fits.
+using ValueChecker = std::function<ValueCheck(std::string_view key, SaveValue& value)>;
+
 // The store. Backends: DesktopSaveStore (a JSON file), WebSaveStore (the browser's
 // storage), MemorySaveStore (tests).
 class SaveStore {
@@ -267,6 +281,10 @@ public:
     // nothing is pending.
     virtual bool Flush() = 0;
 
+    // Checks every stored value against what the game expects of its key, before the game
+    // saves anything (see DocumentSaveStore::CheckValues). The base store checks nothing.
+    virtual void CheckValues(const ValueChecker& check) { (void)check; }
+
 protected:
     // Called by Put after the key and value were checked.
     virtual bool Write(std::string_view key, SaveValue value) = 0;
@@ -286,13 +304,31 @@ public:
     // Writes pending values; true when nothing is left pending.
     bool Flush() override;
 
+    // Damage that decoding cannot see (a value of the wrong type, a damaged entry in a
+    // list) costs only what is damaged, and never the backup:
+    //   1. each value the checker does not pass is logged by key;
+    //   2. the document as it was read is kept aside as damaged, before anything is written;
+    //   3. a repaired value keeps its good part; an unfit one is taken from the backup
+    //      when the backup's value for that key fits, else dropped (the game's default);
+    //   4. the repaired document is written at once, and for the rest of the session no
+    //      write replaces the backup (it may hold what the damaged document lost).
+    void CheckValues(const ValueChecker& check) override;
+    // True once CheckValues found damage: this session's writes leave the backup alone.
+    bool KeepsBackup() const { return m_KeepBackup; }
+
 protected:
     bool Write(std::string_view key, SaveValue value) override;
     // Writes m_Values as one document; false (logged by the backend) leaves them pending.
+    // While m_KeepBackup is set the previous document does not become the backup.
     virtual bool WriteDocument() = 0;
+    // The backup's values, when it holds a readable document other than the one loaded.
+    virtual std::optional<SaveValue::Record> ReadBackupValues() { return std::nullopt; }
+    // Keeps the document as it was read under a damaged name; false (logged) when it could not.
+    virtual bool KeepDamagedCopy() { return true; }
 
     SaveValue::Record m_Values;
-    bool m_Pending = false; // values in memory that are not yet written
+    bool m_Pending = false;    // values in memory that are not yet written
+    bool m_KeepBackup = false; // damage was found: the backup is not replaced this session
 };
 
 // Deepest nesting of records and lists a value may have (the value itself is level 1).

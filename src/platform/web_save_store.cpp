@@ -58,6 +58,9 @@ WebSaveStore::WebSaveStore(KeyValueStorage& storage, std::string key, Clock cloc
     if (TryLoad(BackupKey(), backupDamaged)) {
         m_Source = Source::Backup;
         engine::Debug::LogWarning("save store: using the backup " + BackupKey());
+        // The main document again, so the next start neither warns nor leans on the backup alone.
+        m_Pending = true;
+        if (Flush()) engine::Debug::LogWarning("save store: wrote " + m_Key + " again from the backup");
         return;
     }
     m_Source = Source::Empty;
@@ -75,17 +78,13 @@ bool WebSaveStore::TryLoad(const std::string& key, bool& damaged) {
     DecodedSave decoded = DecodeSaveDocument(*text);
     if (decoded.ok) {
         m_Values = std::move(decoded.values);
+        m_LoadedText = *text;
+        m_LoadedKey = key;
         return true;
     }
     damaged = true;
     engine::Debug::LogWarning("save store: " + key + " is damaged (" + decoded.reason + ")");
-    // Kept for whoever wants to look at it; a second one in the same second gets a number.
-    const std::string stamp = m_Clock();
-    std::string aside;
-    for (int n = 1;; ++n) {
-        aside = key + kDamagedInfix + stamp + (n > 1 ? "-" + std::to_string(n) : "");
-        if (!m_Storage.Get(aside) || n > 1000) break;
-    }
+    const std::string aside = DamagedKey(key);
     if (!m_Storage.Set(aside, *text)) {
         engine::Debug::LogWarning("save store: could not move " + key + " aside (storage refused)");
         if (key == m_Key) m_MainDamaged = true;
@@ -96,10 +95,43 @@ bool WebSaveStore::TryLoad(const std::string& key, bool& damaged) {
     return false;
 }
 
+std::string WebSaveStore::DamagedKey(const std::string& key) const {
+    // Kept for whoever wants to look at it; a second one in the same second gets a number.
+    const std::string stamp = m_Clock();
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = key + kDamagedInfix + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+        if (!m_Storage.Get(aside) || n > 1000) break;
+    }
+    return aside;
+}
+
+std::optional<SaveValue::Record> WebSaveStore::ReadBackupValues() {
+    if (m_LoadedKey == BackupKey()) return std::nullopt; // the loaded document is the backup
+    const std::optional<std::string> text = m_Storage.Get(BackupKey());
+    if (!text) return std::nullopt;
+    DecodedSave decoded = DecodeSaveDocument(*text);
+    if (!decoded.ok) return std::nullopt;
+    return std::move(decoded.values);
+}
+
+bool WebSaveStore::KeepDamagedCopy() {
+    if (m_LoadedKey.empty()) return false;
+    const std::string aside = DamagedKey(m_LoadedKey);
+    if (!m_Storage.Set(aside, m_LoadedText)) {
+        engine::Debug::LogWarning("save store: could not keep a copy of the damaged " + m_LoadedKey +
+                                  " (storage refused)");
+        return false;
+    }
+    engine::Debug::LogWarning("save store: kept the damaged " + m_LoadedKey + " as " + aside);
+    return true;
+}
+
 bool WebSaveStore::WriteDocument() {
     const std::string text = EncodeSaveDocument(m_Values);
-    // 1. The document being replaced becomes the backup; a damaged one is not worth keeping.
-    if (!m_MainDamaged) {
+    // 1. The document being replaced becomes the backup; a damaged one is not worth keeping,
+    // nor one that lost values while the backup may still hold them.
+    if (!m_MainDamaged && !m_KeepBackup) {
         if (const std::optional<std::string> previous = m_Storage.Get(m_Key)) {
             if (!m_Storage.Set(BackupKey(), *previous)) {
                 engine::Debug::LogError("save store: could not save (the storage refused the backup " +

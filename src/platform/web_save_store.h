@@ -16,7 +16,9 @@
 //
 // On opening, a damaged document (not the save format, a version from the future, wrong
 // types) is moved to "<key>.damaged-<UTC time>" and the backup is tried (a damaged backup
-// is moved aside the same way), else the store starts empty. Each step is logged.
+// is moved aside the same way), else the store starts empty; after falling back to the
+// backup the main document is written again from it. Each step is logged. Values of the
+// wrong type, and damaged entries of a list, cost only themselves (CheckValues).
 //
 // Tests use MemoryKeyValueStorage, which can refuse writes as a full storage does.
 #pragma once
@@ -82,16 +84,22 @@ public:
 
 protected:
     bool WriteDocument() override;
+    std::optional<SaveValue::Record> ReadBackupValues() override;
+    bool KeepDamagedCopy() override;
 
 private:
     // Decodes the document at `key`; a damaged one is moved aside. True when m_Values is filled.
     bool TryLoad(const std::string& key, bool& damaged);
+    // A free "<key>.damaged-<time>[-n]".
+    std::string DamagedKey(const std::string& key) const;
 
     KeyValueStorage& m_Storage;
     std::string m_Key;
     Clock m_Clock;
     Source m_Source = Source::Empty;
     bool m_MainDamaged = false; // a damaged main document that could not be moved aside
+    std::string m_LoadedText;   // the document as read, kept aside if found damaged later
+    std::string m_LoadedKey;    // the key it came from
 };
 
 } // namespace platform

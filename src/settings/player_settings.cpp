@@ -3,9 +3,14 @@
 #include "settings/player_settings.h"
 
 #include <cassert>
+#include <set>
+#include <string>
 
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "flow/game_controller.h"
+#include "settings/rating.h"
+#include "setup/ball_spawner.h"
 
 namespace Veltrane::Snooker {
 
@@ -52,6 +57,30 @@ void ApplyVolume(bool muted) {
 platform::SaveStore& StoreOf(platform::SaveStore* store) {
     assert(store && "PlayerSettings: set Store to the game's save store (scenes::BuildSettings does)");
     return *store;
+}
+
+// One of the 192 best-share keys: spawn mode, spawn condition and game length, by name.
+bool IsBestShareKey(std::string_view key) {
+    static const std::set<std::string, std::less<>> keys = [] {
+        using Mode = BallSpawner::SpawnMode;
+        using Cond = BallSpawner::SpawnConditionEnum;
+        using Max = GameController::MaximumBallNumber;
+        std::set<std::string, std::less<>> all;
+        for (int m = 0; m <= static_cast<int>(Mode::Red); ++m)
+            for (int c = 0; c <= static_cast<int>(Cond::LongRange); ++c)
+                for (int n = 0; n <= static_cast<int>(Max::Hundred); ++n)
+                    all.insert(std::string(Name(static_cast<Mode>(m))) + std::string(Name(static_cast<Cond>(c))) +
+                               std::string(GameController::MaximumBallNumberName(static_cast<Max>(n))));
+        return all;
+    }();
+    return keys.contains(key);
+}
+
+// The value's kind against the one the key needs.
+platform::ValueCheck WrongKind(const platform::SaveValue& v, const char* expected) {
+    return {.fit = platform::ValueCheck::Fit::Unfit,
+            .problem =
+                std::string("a ") + platform::KindName(v.GetKind()) + " where " + expected + " belongs"};
 }
 
 ObjectPositionController& ViewOf(ObjectPositionController* opc) {
@@ -231,9 +260,47 @@ void PlayerSettings::SetMute(bool b) {
     ApplyVolume(mute);
 }
 
+// ---- Checking what is stored ----------------------------------------------------------
+
+platform::ValueCheck CheckSavedValue(std::string_view key, platform::SaveValue& value) {
+    using Fit = platform::ValueCheck::Fit;
+    // Booleans: the panels and the mute switch. "Tutorial", "FinishedAGame" and "Rate" are
+    // read for their existence only: any value there says what it has to say.
+    for (const char* flag :
+         {PlayerSettings::kOpenCameraSettingsKey, PlayerSettings::kOpenStatKey, PlayerSettings::kMuteKey})
+        if (key == flag) return value.AsBool() ? platform::ValueCheck{} : WrongKind(value, "a boolean");
+    if (key == PlayerSettings::kAimAssitKey)
+        return platform::FromSave<AimAssits>(value) ? platform::ValueCheck{}
+                                                    : WrongKind(value, "an assist number");
+    if (key == PlayerSettings::kCameraSaveKey)
+        return platform::FromSave<CameraSave>(value) ? platform::ValueCheck{}
+                                                     : WrongKind(value, "a camera record of four numbers");
+    if (IsBestShareKey(key))
+        return platform::FromSave<float>(value) ? platform::ValueCheck{} : WrongKind(value, "a best share");
+    if (key == Rating::kSaveKey) {
+        const StoredRatings stored = ReadStoredRatings(value);
+        if (!stored.isList) return WrongKind(value, "a list of ratings");
+        if (stored.damaged.empty()) return {};
+        const std::size_t total = stored.entries.size() + stored.damaged.size();
+        std::string where;
+        for (std::size_t at : stored.damaged)
+            where += (where.empty() ? "" : ", ") + std::to_string(at);
+        const bool one = stored.damaged.size() == 1;
+        const std::string problem = (one ? "entry " : "entries ") + where + " of " + std::to_string(total) +
+                                    (one ? " is not a rating record" : " are not rating records");
+        // Nothing left to keep: the backup's history may be whole.
+        if (stored.entries.empty()) return {.fit = Fit::Unfit, .problem = problem};
+        value = platform::ToSave(stored.entries);
+        return {.fit = Fit::Repaired, .problem = problem};
+    }
+    return {};
+}
+
 // ---- Lifecycle ------------------------------------------------------------------------
 
 void PlayerSettings::OnActivate() {
+    // Before anything here saves: damage found now is kept aside and repaired, not saved over.
+    StoreOf(Store).CheckValues(CheckSavedValue);
     ApplyAssist(CurrentAimAssits);
     KeepStoredChoices();
     LoadSettings();

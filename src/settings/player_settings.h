@@ -17,7 +17,9 @@
 //   "Mute"                bool
 //   "CameraSave"          CameraSave (record of four floats in 0..1)
 // Every one of them is rewritten by SaveSettings, which also runs on deactivation, on
-// every pause notification (either way) and at quit.
+// every pause notification (either way) and at quit. On activation, before anything is
+// saved, the store checks every saved key of the game with CheckSavedValue, so a value
+// of the wrong type is logged and kept aside before a save could overwrite it.
 //
 // Stored values that make no sense are refused, logged and never applied: an assist
 // outside 0..5 or of another type keeps the current assist; a boolean of another type
@@ -45,6 +47,11 @@
 #include "widgets/ui_open_close.h"
 
 namespace Veltrane::Snooker {
+
+// The save store's check of every saved key of the game (SaveStore::CheckValues): the
+// value's type for each key, and the rating history entry by entry (a damaged entry is
+// cut out, the rest kept). Keys it does not know pass.
+platform::ValueCheck CheckSavedValue(std::string_view key, platform::SaveValue& value);
 
 class PlayerSettings : public engine::Cloneable<PlayerSettings> {
 public:

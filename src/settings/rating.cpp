@@ -42,6 +42,40 @@ bool FromSaveValue(const platform::SaveValue& v, RatingData& out) {
     return true;
 }
 
+StoredRatings ReadStoredRatings(const platform::SaveValue& v) {
+    StoredRatings out;
+    const platform::SaveValue::List* list = v.AsList();
+    if (!list) return out;
+    out.isList = true;
+    out.entries.reserve(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        RatingData d;
+        if (FromSaveValue((*list)[i], d))
+            out.entries.push_back(d);
+        else
+            out.damaged.push_back(i + 1);
+    }
+    return out;
+}
+
+namespace {
+// The stored history, undamaged entries only; nullopt when absent or not a list.
+std::optional<std::vector<RatingData>> LoadHistory(const platform::SaveStore& store) {
+    const platform::SaveValue* v = store.Find(Rating::kSaveKey);
+    if (!v) return std::nullopt;
+    StoredRatings stored = ReadStoredRatings(*v);
+    if (!stored.isList) {
+        engine::Debug::LogWarning(std::string("save store: \"") + Rating::kSaveKey + "\" holds a " +
+                                  platform::KindName(v->GetKind()) + ", not a list of ratings");
+        return std::nullopt;
+    }
+    for (std::size_t at : stored.damaged)
+        engine::Debug::LogWarning(std::string("save store: \"") + Rating::kSaveKey + "\" entry " +
+                                  std::to_string(at) + " is not a rating record; skipped");
+    return std::move(stored.entries);
+}
+} // namespace
+
 // ---- Figures ---------------------------------------------------------------------------
 
 float Rating::Ratingf(float GoodPercentage, float BallPercentage, float AimAngle) {
@@ -92,10 +126,9 @@ void Rating::SaveRating(RatingData Data) {
     assert(Store && "Rating needs its Store (the save store) set in the scene");
     assert(GC && "Rating needs GC (the game controller's CurrentGameMode) set in the scene");
     if (GC() == GameMode::Rating) {
-        // An unreadable stored list has been logged by the store; it cannot be kept.
-        RatingDataS = Store->KeyExists(kSaveKey)
-                          ? Store->Load<std::vector<RatingData>>(kSaveKey).value_or(std::vector<RatingData>{})
-                          : std::vector<RatingData>{};
+        // A damaged entry costs only itself; a stored value that is not a list at all
+        // has been kept aside by the store's check and cannot be kept here.
+        RatingDataS = LoadHistory(*Store).value_or(std::vector<RatingData>{});
         // Make room for one: the history never grows past the cap, even when a longer
         // one was stored under a larger cap.
         const std::size_t keep = static_cast<std::size_t>(std::max(MaxNumber, 1) - 1);
@@ -110,7 +143,7 @@ void Rating::SaveRating(RatingData Data) {
 void Rating::LoadRating() {
     assert(Store && "Rating needs its Store (the save store) set in the scene");
     if (!Store->KeyExists(kSaveKey)) return;
-    if (auto stored = Store->Load<std::vector<RatingData>>(kSaveKey)) RatingDataS = std::move(*stored);
+    if (auto stored = LoadHistory(*Store)) RatingDataS = std::move(*stored);
 }
 
 float Rating::AverageRating() {

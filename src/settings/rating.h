@@ -43,6 +43,15 @@ struct RatingData {
 platform::SaveValue ToSaveValue(const RatingData& d);
 bool FromSaveValue(const platform::SaveValue& v, RatingData& out);
 
+// A stored history read entry by entry: one damaged entry costs that entry, never the
+// others. `damaged` gets the 1-based positions of the entries that are not rating records.
+struct StoredRatings {
+    bool isList = false; // false: the value is not a list at all, nothing is usable
+    std::vector<RatingData> entries;
+    std::vector<std::size_t> damaged;
+};
+StoredRatings ReadStoredRatings(const platform::SaveValue& v);
+
 class Rating : public engine::Cloneable<Rating> {
 public:
     static constexpr const char* kSaveKey = "RatingData";
@@ -94,7 +103,8 @@ public:
     // Keeps the game in the history when the mode is Rating; refreshes the average text
     // in every mode.
     void SaveRating(RatingData Data);
-    // Replaces the history in memory by the stored one, if any.
+    // Replaces the history in memory by the stored one, if any: its undamaged entries
+    // (each damaged one is logged), or nothing when the value is not a list.
     void LoadRating();
 
     void EnableRatingGraph();

@@ -25,7 +25,12 @@ using platform::SaveValue;
 
 // The corpus lies beside the sources; this file is tests/platform/save_corpus_test.cpp.
 fs::path CorpusFolder() {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "fuzz" / "corpus";
+    const fs::path here = fs::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "fuzz" / "corpus";
+    if (here.is_absolute()) return here;
+    // A compiler cache with a base folder names sources relative to the build folder, where
+    // the compiler ran: the folder above the one this program is in.
+    std::error_code ec;
+    return fs::canonical("/proc/self/exe", ec).parent_path().parent_path() / here;
 }
 
 std::string ReadBytes(const fs::path& p) {

@@ -3,7 +3,9 @@
 // each key the game reads replaced by a value of every wrong JSON type, holds enumerations
 // and floats out of range and lists of a million entries. No case may crash, and what the
 // game shows after start-up must be the backup's state, the defaults, or (for a damaged
-// key in a readable file) the file's state with only that key's default.
+// key in a readable file) the file's state with only that key repaired: the backup's value
+// when the backup holds one that fits, else the key's default; a damaged rated game costs
+// only that game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,13 +315,14 @@ TEST(SaveDamageBytes, DeepNestingIsRefusedBeforeTheParserBuildsIt) {
 
 // What a start on an accepted document may show: nothing the game could not have saved
 // itself. Rejects a reader that lets a stored 7 through as the assist, a slider value
-// of 1e30 onto the camera, or a partly read rating history.
+// of 1e30 onto the camera, or a rating history longer than the one saved (a damaged
+// rated game costs only itself, so a shorter one is sound).
 void ExpectPlausible(const Seen& s, const std::string& why) {
     EXPECT_TRUE(Veltrane::Snooker::IsAimAssits(static_cast<AimAssits>(s.assist))) << why;
     for (float v : {s.camera.DeltaAimAngleValue, s.camera.DeltaAimFoucsValue, s.camera.AimHeightValue,
                     s.camera.ZoomValue})
         EXPECT_TRUE(Veltrane::Snooker::IsSliderValue(v)) << why;
-    EXPECT_TRUE(s.history.empty() || s.history.size() == kFilePlayer.games.size()) << why;
+    EXPECT_LE(s.history.size(), kFilePlayer.games.size()) << why;
 }
 
 TEST(SaveDamageBytes, EverySingleBitFlipGivesTheBackupOrAPlausibleState) {
@@ -364,36 +367,62 @@ struct Key {
     const char* name;
     std::string pointer;                 // JSON pointer under "values"
     std::vector<const char*> rightKinds; // replacement kinds the game reads as valid
-    std::function<void(Seen&)> fallback; // the file's state with this key's default
+    std::function<void(Seen&)> fallback; // the file's state with this key's default (no backup)
+    // The file's state with the backup's value for this key (the backup is kBackupPlayer's);
+    // null: the same as without a backup (a part of a value is repaired in place).
+    std::function<void(Seen&)> fromBackup = nullptr;
 };
 
 // The keys the game reads, with the fallback each documents (player_settings.h, rating.h,
 // game_controller.h, game_services.h).
 std::vector<Key> GameKeys() {
     const CameraSave d = scenes::SettingsData::DefaultCameraSave();
+    const Seen backup = Expected(kBackupPlayer);
     auto wholeCamera = [d](Seen& s) { s.camera = d; };
+    auto backupCamera = [backup](Seen& s) { s.camera = backup.camera; };
     auto noHistory = [](Seen& s) { s.history.clear(); };
+    auto backupHistory = [backup](Seen& s) { s.history = backup.history; };
+    // The damaged one is the second of the file's two games: the first stays.
+    auto withoutSecondGame = [](Seen& s) { s.history.erase(s.history.begin() + 1); };
     auto noBoard = [](Seen& s) { s.boardBest.reset(); };
     auto ratingField = [&](const char* field) {
-        return Key{field, std::string("/RatingData/1/") + field, {"int", "float"}, noHistory};
+        return Key{field, std::string("/RatingData/1/") + field, {"int", "float"}, withoutSecondGame};
     };
     return {
-        {"AimAssit", "/AimAssit", {"int"}, [](Seen& s) { s.assist = 0; }},
-        {"OpenCameraSettings", "/OpenCameraSettings", {"bool"}, [](Seen& s) { s.openCamera = false; }},
-        {"OpenStat", "/OpenStat", {"bool"}, [](Seen& s) { s.openStat = false; }},
-        {"Mute", "/Mute", {"bool"}, [](Seen& s) { s.mute = false; }},
-        {"CameraSave", "/CameraSave", {}, wholeCamera},
+        {"AimAssit",
+         "/AimAssit",
+         {"int"},
+         [](Seen& s) { s.assist = 0; },
+         [backup](Seen& s) { s.assist = backup.assist; }},
+        {"OpenCameraSettings",
+         "/OpenCameraSettings",
+         {"bool"},
+         [](Seen& s) { s.openCamera = false; },
+         [backup](Seen& s) { s.openCamera = backup.openCamera; }},
+        {"OpenStat",
+         "/OpenStat",
+         {"bool"},
+         [](Seen& s) { s.openStat = false; },
+         [backup](Seen& s) { s.openStat = backup.openStat; }},
+        {"Mute",
+         "/Mute",
+         {"bool"},
+         [](Seen& s) { s.mute = false; },
+         [backup](Seen& s) { s.mute = backup.mute; }},
+        {"CameraSave", "/CameraSave", {}, wholeCamera, backupCamera},
         // A field of the wrong type spoils the record: a half-read camera is not one.
-        {"DeltaAimAngleValue", "/CameraSave/DeltaAimAngleValue", {"int", "float"}, wholeCamera},
-        {"DeltaAimFoucsValue", "/CameraSave/DeltaAimFoucsValue", {"int", "float"}, wholeCamera},
-        {"AimHeightValue", "/CameraSave/AimHeightValue", {"int", "float"}, wholeCamera},
-        {"ZoomValue", "/CameraSave/ZoomValue", {"int", "float"}, wholeCamera},
-        {"RatingData", "/RatingData", {}, noHistory},
-        {"a rated game", "/RatingData/1", {}, noHistory},
+        {"DeltaAimAngleValue", "/CameraSave/DeltaAimAngleValue", {"int", "float"}, wholeCamera, backupCamera},
+        {"DeltaAimFoucsValue", "/CameraSave/DeltaAimFoucsValue", {"int", "float"}, wholeCamera, backupCamera},
+        {"AimHeightValue", "/CameraSave/AimHeightValue", {"int", "float"}, wholeCamera, backupCamera},
+        {"ZoomValue", "/CameraSave/ZoomValue", {"int", "float"}, wholeCamera, backupCamera},
+        // An empty list is an empty history, not damage.
+        {"RatingData", "/RatingData", {"emptyList"}, noHistory, backupHistory},
+        {"a rated game", "/RatingData/1", {}, withoutSecondGame},
         ratingField("GoodPercentage"),
         ratingField("BallPercentage"),
         ratingField("AimAngle"),
-        {"best share", "/" + BestKey(), {"int", "float"}, [](Seen& s) { s.best = 0.0f; }},
+        {"best share", "/" + BestKey(), {"int", "float"}, [](Seen& s) { s.best = 0.0f; },
+         [backup](Seen& s) { s.best = backup.best; }},
         {"LocalLeaderboard", "/LocalLeaderboard", {}, noBoard},
         {"the Rating board", "/LocalLeaderboard/Rating", {}, noBoard},
         {"Best", "/LocalLeaderboard/Rating/Best", {"int"}, noBoard},
@@ -450,13 +479,17 @@ class SaveDamageWrongType : public ::testing::TestWithParam<WrongType> {};
 
 TEST_P(SaveDamageWrongType, OnlyThatKeyFallsBack) {
     const Key key = GameKeys()[GetParam().key];
-    Seen expected = Expected(kFilePlayer);
-    key.fallback(expected);
+    const std::string text = WithRaw(key.pointer, GetParam().json);
+    Seen alone = Expected(kFilePlayer);
+    key.fallback(alone);
+    Seen withBackup = Expected(kFilePlayer);
+    (key.fromBackup ? key.fromBackup : key.fallback)(withBackup);
     DesktopSaveStore::Source source{};
-    EXPECT_EQ(StartOn(WithRaw(key.pointer, GetParam().json), &BackupDoc(), &source), expected);
+    EXPECT_EQ(StartOn(text, &BackupDoc(), &source), withBackup);
     // The value is wrong, the file is not: falling back to the backup would lose every
     // other setting of the last session.
     EXPECT_EQ(source, DesktopSaveStore::Source::SaveFile);
+    EXPECT_EQ(StartOn(text, nullptr, &source), alone) << "without a backup";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKeyEveryKind, SaveDamageWrongType, ::testing::ValuesIn(WrongTypeCases()),
@@ -480,6 +513,8 @@ struct OutOfRange {
 std::vector<OutOfRange> OutOfRangeCases() {
     const CameraSave d = scenes::SettingsData::DefaultCameraSave();
     auto assistDefault = [](Seen& s) { s.assist = 0; };
+    // Not a 32-bit assist at all: the value is unfit, and the backup's assist is taken.
+    auto assistFromBackup = [](Seen& s) { s.assist = static_cast<std::int32_t>(kBackupPlayer.assist); };
     auto zoom = [](float v) { return [v](Seen& s) { s.camera.ZoomValue = v; }; };
     auto firstGood = [](float v) { return [v](Seen& s) { s.history[1].GoodPercentage = v; }; };
     const float inf = std::numeric_limits<float>::infinity();
@@ -490,10 +525,10 @@ std::vector<OutOfRange> OutOfRangeCases() {
         {"assist 6", "/AimAssit", "6", assistDefault},
         {"assist int32 max", "/AimAssit", "2147483647", assistDefault},
         {"assist int32 min", "/AimAssit", "-2147483648", assistDefault},
-        {"assist past int32", "/AimAssit", "2147483648", assistDefault},
-        {"assist below int32", "/AimAssit", "-2147483649", assistDefault},
-        {"assist int64 max", "/AimAssit", "9223372036854775807", assistDefault},
-        {"assist int64 min", "/AimAssit", "-9223372036854775808", assistDefault},
+        {"assist past int32", "/AimAssit", "2147483648", assistFromBackup},
+        {"assist below int32", "/AimAssit", "-2147483649", assistFromBackup},
+        {"assist int64 max", "/AimAssit", "9223372036854775807", assistFromBackup},
+        {"assist int64 min", "/AimAssit", "-9223372036854775808", assistFromBackup},
         {"assist past int64", "/AimAssit", "18446744073709551615", nullptr},
         // Camera sliders: outside 0..1 or not finite, that field alone takes the default.
         {"zoom below 0", "/CameraSave/ZoomValue", "-0.01", zoom(d.ZoomValue)},
@@ -502,7 +537,8 @@ std::vector<OutOfRange> OutOfRangeCases() {
         {"zoom NaN text", "/CameraSave/ZoomValue", "\"NaN\"", zoom(d.ZoomValue)},
         {"zoom Infinity text", "/CameraSave/ZoomValue", "\"Infinity\"", zoom(d.ZoomValue)},
         {"zoom -Infinity text", "/CameraSave/ZoomValue", "\"-Infinity\"", zoom(d.ZoomValue)},
-        {"zoom other text", "/CameraSave/ZoomValue", "\"inf\"", [d](Seen& s) { s.camera = d; }},
+        {"zoom other text", "/CameraSave/ZoomValue", "\"inf\"",
+         [](Seen& s) { s.camera = kBackupPlayer.camera; }}, // not a number at all: the backup's camera
         {"zoom -0", "/CameraSave/ZoomValue", "-0.0", zoom(-0.0f)},
         {"zoom denormal", "/CameraSave/ZoomValue", "1e-45", zoom(std::numeric_limits<float>::denorm_min())},
         // Numbers no float holds: the document is not one the game wrote.
@@ -580,11 +616,11 @@ TEST(SaveDamageHugeLists, AMillionEntriesInTheHistory) {
     ExpectBackupOrDefaults(WithRaw("/RatingData", ListOf(1000000, game)), "a million rated games");
 
     // A million entries of the wrong type within the size limit: read, and the history
-    // alone is dropped.
+    // alone is replaced, by the backup's, which is whole.
     for (const char* item : {"null", "0", "[]"}) {
         SCOPED_TRACE(item);
         Seen expected = Expected(kFilePlayer);
-        expected.history.clear();
+        expected.history = kBackupPlayer.games;
         DesktopSaveStore::Source source{};
         EXPECT_EQ(StartOn(WithRaw("/RatingData", ListOf(1000000, item)), &BackupDoc(), &source), expected);
         EXPECT_EQ(source, DesktopSaveStore::Source::SaveFile);
@@ -627,6 +663,155 @@ TEST(SaveDamageHugeLists, AnUnknownKeyWithAMillionEntriesIsKeptThroughTheGamesSa
     const auto kept = reopened.Load<std::vector<std::int32_t>>("FromALaterVersion");
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->size(), 1000000u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Damage that decoding cannot see: a readable document with values of the wrong type, or
+// one damaged rated game. It costs the damaged values only, and never the backup.
+
+// Six rated games whose figures floats hold exactly.
+Json SixGames() {
+    Json games = Json::array();
+    for (int i = 0; i < 6; ++i)
+        games.push_back(
+            {{"AimAngle", 0.0625 * (i + 1)}, {"BallPercentage", 1.5}, {"GoodPercentage", 10.0 * (i + 1)}});
+    return games;
+}
+std::vector<RatingData> SixGamesRead() {
+    std::vector<RatingData> games;
+    for (int i = 0; i < 6; ++i)
+        games.push_back({10.0f * static_cast<float>(i + 1), 1.5f, 0.0625f * static_cast<float>(i + 1)});
+    return games;
+}
+std::vector<std::string> Damaged(const fs::path& folder, const std::string& file) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind(file + DesktopSaveStore::kDamagedInfix, 0) == 0)
+            names.push_back(e.path().filename().string());
+    return names;
+}
+bool Logged(const std::vector<std::string>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
+TEST(SaveDamageValues, WrongTypesAreLoggedByKeyKeptAsideAndTakenFromTheBackupWhichStays) {
+    Json backup = Json::parse(BackupDoc());
+    backup["values"]["RatingData"] = SixGames();
+    const std::string backupText = backup.dump(2) + "\n";
+    Json main = Json::parse(FileDoc());
+    main["values"]["AimAssit"] = "two";
+    main["values"]["Mute"] = "yes";
+    main["values"]["CameraSave"] = Json::array({1, 2, 3});
+    main["values"]["RatingData"] = "oops";
+    const std::string mainText = main.dump(2);
+    TempFolder dir;
+    WriteBytes(dir.Path() / DesktopSaveStore::kFileName, mainText);
+    WriteBytes(dir.Path() / DesktopSaveStore::kBackupName, backupText);
+
+    Seen expected = Expected(kFilePlayer);
+    expected.assist = static_cast<std::int32_t>(kBackupPlayer.assist);
+    expected.mute = kBackupPlayer.mute;
+    expected.camera = kBackupPlayer.camera;
+    expected.history = SixGamesRead();
+    {
+        Game game(dir.Path());
+        EXPECT_EQ(Observe(game), expected);
+        for (const char* key : {"AimAssit", "Mute", "CameraSave", "RatingData"})
+            EXPECT_TRUE(Logged(game.quiet.Texts(), std::string("\"") + key + "\" is damaged")) << key;
+        game.ps().SaveSettings();
+    } // and the quit saves again
+
+    const std::vector<std::string> aside = Damaged(dir.Path(), DesktopSaveStore::kFileName);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(dir.Path() / aside[0]), mainText) << "the damaged document, kept as it was";
+    EXPECT_EQ(ReadBytes(dir.Path() / DesktopSaveStore::kBackupName), backupText)
+        << "the good backup is not replaced by a document that lost values";
+    // save.json was written repaired: the next start reads it all and warns of nothing.
+    Game again(dir.Path());
+    EXPECT_EQ(Observe(again), expected);
+    EXPECT_FALSE(Logged(again.quiet.Texts(), "damaged")) << ::testing::PrintToString(again.quiet.Texts());
+    EXPECT_EQ(again.store.LoadedFrom(), DesktopSaveStore::Source::SaveFile);
+}
+
+TEST(SaveDamageValues, OneDamagedRatedGameCostsThatGameAlone) {
+    // With and without a backup: the good games of save.json are newer than the backup's.
+    for (const bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup);
+        Json main = Json::parse(FileDoc());
+        main["values"]["RatingData"] = SixGames();
+        main["values"]["RatingData"][2]["GoodPercentage"] = "n/a";
+        const std::string mainText = main.dump(2);
+        TempFolder dir;
+        WriteBytes(dir.Path() / DesktopSaveStore::kFileName, mainText);
+        if (withBackup) WriteBytes(dir.Path() / DesktopSaveStore::kBackupName, BackupDoc());
+        std::vector<RatingData> kept = SixGamesRead();
+        kept.erase(kept.begin() + 2);
+        {
+            Game game(dir.Path());
+            EXPECT_EQ(game.rating().RatingDataS, kept);
+            EXPECT_TRUE(Logged(game.quiet.Texts(), "entry 3 of 6"))
+                << ::testing::PrintToString(game.quiet.Texts());
+            // The next rated game adds to the five, it does not replace them.
+            game.rating().SaveRating({90.0f, 1.0f, 0.05f});
+            kept.push_back({90.0f, 1.0f, 0.05f});
+            EXPECT_EQ(game.rating().RatingDataS, kept);
+        }
+        const std::vector<std::string> aside = Damaged(dir.Path(), DesktopSaveStore::kFileName);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(dir.Path() / aside[0]), mainText);
+        Game again(dir.Path());
+        EXPECT_EQ(again.rating().RatingDataS, kept);
+    }
+}
+
+TEST(SaveDamageValues, TheCheckKnowsWhatEachKeyHolds) {
+    using Fit = platform::ValueCheck::Fit;
+    using platform::SaveValue;
+    const SaveValue good = platform::ToSave(RatingData{50.0f, 2.0f, 0.25f});
+    const SaveValue bad = SaveValue::String("n/a");
+    struct Case {
+        const char* key;
+        SaveValue value;
+        Fit fit;
+        std::optional<SaveValue> repaired = std::nullopt; // for Repaired: what is kept
+    };
+    const std::vector<Case> cases = {
+        {"Mute", SaveValue::Bool(true), Fit::Fits},
+        {"OpenStat", SaveValue::Int(1), Fit::Unfit},
+        {"OpenCameraSettings", SaveValue::String("yes"), Fit::Unfit},
+        {"AimAssit", SaveValue::Int(3), Fit::Fits},
+        // Out of the six but a 32-bit number: the loader refuses it, the value is no damage.
+        {"AimAssit", SaveValue::Int(7), Fit::Fits},
+        {"AimAssit", SaveValue::Int(std::int64_t{1} << 31), Fit::Unfit},
+        {"AimAssit", SaveValue::String("two"), Fit::Unfit},
+        {"CameraSave", platform::ToSave(CameraSave{0.2f, 0.7f, 0.5f, 0.0f}), Fit::Fits},
+        {"CameraSave", SaveValue::MakeList({SaveValue::Int(1), SaveValue::Int(2), SaveValue::Int(3)}), Fit::Unfit},
+        {"RatingData", SaveValue::MakeList(), Fit::Fits},
+        {"RatingData", SaveValue::MakeList({good, good}), Fit::Fits},
+        {"RatingData", SaveValue::MakeList({good, bad, good}), Fit::Repaired, SaveValue::MakeList({good, good})},
+        {"RatingData", SaveValue::MakeList({bad}), Fit::Unfit},
+        {"RatingData", SaveValue::String("oops"), Fit::Unfit},
+        // Read for their existence only: a value of any kind still says it happened.
+        {"Tutorial", SaveValue::String("yes"), Fit::Fits},
+        {"FinishedAGame", SaveValue::Int(0), Fit::Fits},
+        // The best shares: a number, or the text of a non-finite one (the loader refuses those).
+        {"RedDefaultTwenty", SaveValue::Float(62.5f), Fit::Fits},
+        {"YellowWideAngleThrity", SaveValue::String("Infinity"), Fit::Fits},
+        {"BlackLongRangeHundred", SaveValue::String("62.5"), Fit::Unfit},
+        {"BlackLongRangeThirty", SaveValue::String("62.5"), Fit::Fits}, // no such setting: not a best share
+        {"Rate", SaveValue(), Fit::Fits},
+        // Not the settings' keys: left to whoever reads them.
+        {"FromALaterVersion", SaveValue::String("x"), Fit::Fits},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + platform::EncodeSaveDocument({{c.key, c.value}}));
+        SaveValue v = c.value;
+        const platform::ValueCheck found = Veltrane::Snooker::CheckSavedValue(c.key, v);
+        EXPECT_EQ(found.fit, c.fit);
+        EXPECT_EQ(found.problem.empty(), c.fit == Fit::Fits) << found.problem;
+        EXPECT_EQ(v, c.repaired.value_or(c.value)) << "only a repair changes the value";
+    }
 }
 
 } // namespace savedamage

@@ -3,6 +3,8 @@
 // the disk refuses at any system call leaves the previous file as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include "engine/log.h"
 #include "platform/desktop_save_store.h"
 #include "platform/memory_save_store.h"
+#include "platform/paths.h"
 #include "platform/save_store.h"
 
 namespace savetest {
@@ -105,10 +108,12 @@ public:
     }
     const fs::path& Path() const { return m_Path; }
     fs::path operator/(const std::string& name) const { return m_Path / name; }
+    // The files in the folder but the lock, which is there from the first store on.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(m_Path))
-            names.push_back(e.path().filename().string());
+            if (e.path().filename() != DesktopSaveStore::kLockName)
+                names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -136,7 +141,8 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 }
 bool NoTemporaries(const TempFolder& dir) {
     for (const auto& n : dir.Names())
-        if (n == DesktopSaveStore::kTempName || n == DesktopSaveStore::kBackupTempName) return false;
+        for (const std::string prefix : {DesktopSaveStore::kTempName, DesktopSaveStore::kBackupTempName})
+            if (n.rfind(prefix, 0) == 0) return false;
     return true;
 }
 bool LogHasPrefix(const engine::LogCapture& log, const std::string& prefix) {
@@ -434,6 +440,7 @@ TEST(SaveStoreFile, IsOneVersionedJsonDocumentAndTheBackupHoldsThePreviousOne) {
     DesktopSaveStore store(dir.Path());
     EXPECT_EQ(store.LoadedFrom(), DesktopSaveStore::Source::Empty);
     EXPECT_TRUE(dir.Names().empty()) << "opening writes nothing";
+    EXPECT_TRUE(fs::is_regular_file(dir / DesktopSaveStore::kLockName)) << "but the folder's lock";
     ASSERT_TRUE(store.Save("Mute", true));
     const std::string first = ReadBytes(dir / DesktopSaveStore::kFileName);
     EXPECT_EQ(first, "{\n  \"format\": \"larkspire-save\",\n  \"version\": 1,\n  \"values\": {\n"
@@ -525,11 +532,13 @@ TEST(SaveStoreFile, ADamagedFileIsMovedAsideAndTheBackupUsed) {
         const auto damaged = dir.Damaged(DesktopSaveStore::kFileName);
         ASSERT_EQ(damaged.size(), 1u);
         EXPECT_EQ(ReadBytes(dir / damaged[0]), c.text) << "kept as it was, for a look later";
-        EXPECT_FALSE(fs::exists(dir / DesktopSaveStore::kFileName));
+        EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kFileName), backup)
+            << "save.json is written again from the backup, so the next start does not warn again";
         EXPECT_EQ(log.Texts(),
                   (std::vector<std::string>{"save store: save.json is damaged (" + c.reason + ")",
                                             "save store: moved save.json aside to " + damaged[0],
-                                            "save store: using the backup save.json.bak"}));
+                                            "save store: using the backup save.json.bak",
+                                            "save store: wrote save.json again from the backup"}));
 
         // The next save writes a new file and leaves the good backup alone (the damaged
         // file is not rotated into it).
@@ -572,10 +581,12 @@ TEST(SaveStoreFile, AMissingFileWithABackupUsesTheBackup) {
     fs::remove(dir / DesktopSaveStore::kFileName);
     engine::LogCapture log;
     DesktopSaveStore store(dir.Path());
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{"save store: using the backup save.json.bak"});
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"save store: using the backup save.json.bak",
+                                                     "save store: wrote save.json again from the backup"}));
     EXPECT_EQ(store.LoadedFrom(), DesktopSaveStore::Source::Backup);
     EXPECT_EQ(store.Load<float>("a"), 1.0f);
     EXPECT_TRUE(dir.Damaged("save.json").empty());
+    EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kFileName), ReadBytes(dir / DesktopSaveStore::kBackupName));
 }
 
 TEST(SaveStoreFile, ABackupThatIsSaveJsonItselfIsKeptAndNoTemporaryStays) {
@@ -643,7 +654,7 @@ TEST(SaveStoreFile, EveryTruncationOfARealSaveGivesTheBackupOrNothing) {
 // ---------------------------------------------------------------------------------------
 // System call failures
 
-enum class Call { Open, Read, Write, Fsync, Close, Rename, Link, Unlink };
+enum class Call { Open, Read, Write, Fsync, Close, Rename, Link, Unlink, Stat, Chmod };
 
 struct CallRecord {
     Call call;
@@ -662,11 +673,11 @@ public:
     std::optional<Call> failAlways;
     int error = EIO;
 
-    int Open(const char* path, int flags, mode_t mode) override {
-        const std::string name = Name(path);
-        if (Fails(Call::Open, name)) return -1;
-        const int fd = FileSystemOps::Open(path, flags, mode);
-        if (fd >= 0) m_FdNames[fd] = name;
+    int Open(int dir, const char* name, int flags, mode_t mode) override {
+        const std::string shown = Name(name);
+        if (Fails(Call::Open, shown)) return -1;
+        const int fd = FileSystemOps::Open(dir, name, flags, mode);
+        if (fd >= 0) m_FdNames[fd] = shown;
         return fd;
     }
     ssize_t Read(int fd, void* b, size_t n) override {
@@ -677,20 +688,28 @@ public:
     }
     int Fsync(int fd) override { return Fails(Call::Fsync, m_FdNames[fd]) ? -1 : FileSystemOps::Fsync(fd); }
     int Close(int fd) override {
-        const bool fail = Fails(Call::Close, m_FdNames[fd]);
+        // The lock and the folder are closed with the store, after the test looked.
+        const bool fail = m_FdNames[fd] != "(folder)" && m_FdNames[fd] != DesktopSaveStore::kLockName &&
+                          Fails(Call::Close, m_FdNames[fd]);
         FileSystemOps::Close(fd); // Linux closes the descriptor even when close reports an error
         m_FdNames.erase(fd);
         if (fail) errno = error;
         return fail ? -1 : 0;
     }
-    int Rename(const char* from, const char* to) override {
-        return Fails(Call::Rename, Name(from)) ? -1 : FileSystemOps::Rename(from, to);
+    int Stat(int dir, const char* name, struct stat* out) override {
+        return Fails(Call::Stat, Name(name)) ? -1 : FileSystemOps::Stat(dir, name, out);
     }
-    int Link(const char* from, const char* to) override {
-        return Fails(Call::Link, Name(from)) ? -1 : FileSystemOps::Link(from, to);
+    int Fchmod(int fd, mode_t mode) override {
+        return Fails(Call::Chmod, m_FdNames[fd]) ? -1 : FileSystemOps::Fchmod(fd, mode);
     }
-    int Unlink(const char* path) override {
-        return Fails(Call::Unlink, Name(path)) ? -1 : FileSystemOps::Unlink(path);
+    int Rename(int dir, const char* from, const char* to) override {
+        return Fails(Call::Rename, Name(from)) ? -1 : FileSystemOps::Rename(dir, from, to);
+    }
+    int Link(int dir, const char* from, const char* to) override {
+        return Fails(Call::Link, Name(from)) ? -1 : FileSystemOps::Link(dir, from, to);
+    }
+    int Unlink(int dir, const char* name) override {
+        return Fails(Call::Unlink, Name(name)) ? -1 : FileSystemOps::Unlink(dir, name);
     }
 
 private:
@@ -703,8 +722,13 @@ private:
         }
         return false;
     }
+    // A temporary's unique tail ("-<pid>-<random>") is left out, so the record reads the same every run.
     std::string Name(const char* path) const {
-        return fs::path(path) == m_Folder ? "(folder)" : fs::path(path).filename().string();
+        if (fs::path(path) == m_Folder) return "(folder)";
+        const std::string name = fs::path(path).filename().string();
+        for (const char* prefix : {DesktopSaveStore::kTempName, DesktopSaveStore::kBackupTempName})
+            if (name.rfind(std::string(prefix) + "-", 0) == 0) return prefix;
+        return name;
     }
     fs::path m_Folder;
     std::map<int, std::string> m_FdNames;
@@ -718,13 +742,13 @@ TEST(SaveStoreFailures, EachCallOfASaveFailingOnceLeavesACompleteFileAndNoTempor
         Outcome outcome;
     };
     const std::vector<Step> steps = {
-        {{Call::Open, "save.json.tmp"}, KeepsOld},         {{Call::Write, "save.json.tmp"}, KeepsOld},
-        {{Call::Fsync, "save.json.tmp"}, KeepsOld},        {{Call::Close, "save.json.tmp"}, KeepsOld},
-        {{Call::Unlink, "save.json.bak.new"}, DoneAnyway}, // clearing a leftover that is not there
-        {{Call::Link, "save.json"}, DoneAnyway},           // the rename fallback makes the backup
-        {{Call::Rename, "save.json.bak.new"}, KeepsOld},   {{Call::Rename, "save.json.tmp"}, KeepsOld},
-        {{Call::Open, "(folder)"}, ReplacedUnsynced},      {{Call::Fsync, "(folder)"}, ReplacedUnsynced},
-        {{Call::Close, "(folder)"}, DoneAnyway}, // after a successful sync nothing is lost
+        {{Call::Stat, "save.json"}, KeepsOld},           {{Call::Open, "save.json.tmp"}, KeepsOld},
+        {{Call::Chmod, "save.json.tmp"}, KeepsOld},      {{Call::Write, "save.json.tmp"}, KeepsOld},
+        {{Call::Fsync, "save.json.tmp"}, KeepsOld},      {{Call::Close, "save.json.tmp"}, KeepsOld},
+        {{Call::Stat, "save.json.bak"}, DoneAnyway}, // taken as another file: the backup rotates
+        {{Call::Link, "save.json"}, DoneAnyway},     // the rename fallback makes the backup
+        {{Call::Rename, "save.json.bak.new"}, KeepsOld}, {{Call::Rename, "save.json.tmp"}, KeepsOld},
+        {{Call::Fsync, "(folder)"}, ReplacedUnsynced},
     };
     {
         TempFolder dir;
@@ -763,11 +787,11 @@ TEST(SaveStoreFailures, EachCallOfASaveFailingOnceLeavesACompleteFileAndNoTempor
                 << ::testing::PrintToString(log.Texts());
             break;
         case ReplacedUnsynced:
-            EXPECT_EQ(DesktopSaveStore(dir.Path()).Load<float>("a"), 3.0f);
             EXPECT_EQ(log.Texts(),
                       std::vector<std::string>{
                           "save store: save.json was replaced but its folder could not be synced "
                           "(Input/output error); the save may not survive a power cut"});
+            EXPECT_EQ(DesktopSaveStore(dir.Path()).Load<float>("a"), 3.0f);
             break;
         case DoneAnyway:
             EXPECT_EQ(DesktopSaveStore(dir.Path()).Load<float>("a"), 3.0f);
@@ -831,18 +855,18 @@ TEST(SaveStoreFailures, WithoutHardLinksTheBackupIsMadeByRenameAndUndoneOnFailur
     const std::string second = ReadBytes(dir / DesktopSaveStore::kFileName);
 
     // The final rename fails after save.json became the backup: it must be put back.
-    // Calls of this save: open, write, fsync, close, unlink, link, rename (main → backup), rename (tmp →
-    // main).
+    // Calls of this save: stat, open, chmod, write, fsync, close, stat (backup), link, rename (main →
+    // backup), rename (tmp → main).
     ops.calls.clear();
-    ops.failIndex = 7;
+    ops.failIndex = 9;
     engine::LogCapture log;
     EXPECT_FALSE(store.Save("a", 6.0f));
     EXPECT_EQ(log.Texts(),
               std::vector<std::string>{"save store: could not save (replace save.json: Operation not "
                                        "permitted); the previous save is kept"});
-    ASSERT_GT(ops.calls.size(), 7u);
-    EXPECT_EQ(ops.calls[6], (CallRecord{Call::Rename, "save.json"}));
-    EXPECT_EQ(ops.calls[7], (CallRecord{Call::Rename, "save.json.tmp"}));
+    ASSERT_GT(ops.calls.size(), 9u);
+    EXPECT_EQ(ops.calls[8], (CallRecord{Call::Rename, "save.json"}));
+    EXPECT_EQ(ops.calls[9], (CallRecord{Call::Rename, "save.json.tmp"}));
     EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kFileName), second);
     EXPECT_TRUE(NoTemporaries(dir));
 }
@@ -929,6 +953,99 @@ TEST(SaveStoreFailures, TheMemoryStoreFailsLikeAFullDisk) {
     EXPECT_TRUE(
         log.Contains("save store: the saved values are damaged (version 3 is newer than this game reads "
                      "(1)); starting with no saved values"));
+}
+
+// ---------------------------------------------------------------------------------------
+// One game per folder, and a folder the game cannot write in
+
+TEST(SaveStoreLock, ASecondGameOnTheFolderReadsButNeverWritesAndSaysSo) {
+    TempFolder dir;
+    MakeSaveWithBackup(dir);
+    DesktopSaveStore first(dir.Path());
+    ASSERT_FALSE(first.SavingOff());
+    ASSERT_TRUE(first.Save("a", 3.0f));
+    const std::string written = ReadBytes(dir / DesktopSaveStore::kFileName);
+    const std::string backup = ReadBytes(dir / DesktopSaveStore::kBackupName);
+    {
+        engine::LogCapture log;
+        DesktopSaveStore second(dir.Path());
+        EXPECT_TRUE(second.SavingOff());
+        EXPECT_EQ(second.Load<float>("a"), 3.0f) << "it reads what the first one saved";
+        const std::string off = "another Larkspire game is using the save folder " + dir.Path().string() +
+                                " (close it to keep this game's choices)";
+        EXPECT_EQ(second.SavingOffReason(), off);
+        EXPECT_EQ(log.Texts(),
+                  std::vector<std::string>{"save store: " + off + "; the game plays on with saving off"});
+        log.Clear();
+        EXPECT_FALSE(second.Save("a", 9.0f));
+        EXPECT_FALSE(second.Save("b", true));
+        EXPECT_FALSE(second.Flush());
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{"save store: not saved: " + off}) << "said once";
+        EXPECT_EQ(second.Load<float>("a"), 9.0f) << "the session keeps its values";
+    }
+    EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kFileName), written) << "the second game wrote nothing";
+    EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kBackupName), backup);
+    EXPECT_TRUE(first.Save("a", 4.0f)) << "the first one saves on";
+}
+
+TEST(SaveStoreLock, TheLockGoesWithTheGameThatHeldIt) {
+    TempFolder dir;
+    { DesktopSaveStore first(dir.Path()); }
+    DesktopSaveStore next(dir.Path());
+    EXPECT_FALSE(next.SavingOff());
+    EXPECT_TRUE(next.Save("a", 1.0f));
+}
+
+TEST(SaveStoreLock, ALockFileThatIsNotTheGamesTurnsSavingOffAndIsNotFollowed) {
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a FIFO");
+        TempFolder dir;
+        const fs::path outside = dir / "elsewhere";
+        WriteBytes(outside, "someone's file");
+        const fs::path lock = dir / DesktopSaveStore::kLockName;
+        if (link)
+            fs::create_symlink(outside, lock);
+        else
+            ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+        engine::LogCapture log;
+        DesktopSaveStore store(dir.Path());
+        EXPECT_TRUE(store.SavingOff());
+        EXPECT_NE(store.SavingOffReason().find(DesktopSaveStore::kLockName), std::string::npos);
+        EXPECT_NE(store.SavingOffReason().find("remove it"), std::string::npos) << store.SavingOffReason();
+        EXPECT_FALSE(store.Save("a", 1.0f));
+        EXPECT_EQ(ReadBytes(outside), "someone's file");
+    }
+}
+
+TEST(SaveStoreLock, NoRoomForAFileSaysWhyAndThePlayGoesOnWithSavingOff) {
+    // No free inodes (or a read-only folder): the lock cannot be made. The reason is the
+    // system's own text; the saved values are still read.
+    struct Case {
+        int error;
+        const char* text;
+    };
+    for (const Case& c : {Case{ENOSPC, "No space left on device"}, Case{EROFS, "Read-only file system"},
+                          Case{EDQUOT, "Disk quota exceeded"}}) {
+        SCOPED_TRACE(c.text);
+        TempFolder dir;
+        MakeSaveWithBackup(dir);
+        std::string why;
+        ASSERT_TRUE(platform::EnsureFolder(dir.Path(), why)) << "the folder is there: the game starts";
+        FaultyOps ops(dir.Path());
+        ops.failIndex = 1; // open (folder), open larkspire.lock
+        ops.error = c.error;
+        engine::LogCapture log;
+        DesktopSaveStore store(dir.Path(), ops);
+        ASSERT_EQ(ops.calls.at(1), (CallRecord{Call::Open, DesktopSaveStore::kLockName}));
+        EXPECT_TRUE(store.SavingOff());
+        EXPECT_EQ(store.SavingOffReason(), std::string("cannot create larkspire.lock in ") +
+                                               dir.Path().string() + " (" + c.text + ")");
+        EXPECT_TRUE(
+            log.Contains("save store: " + store.SavingOffReason() + "; the game plays on with saving off"));
+        EXPECT_EQ(store.Load<float>("a"), 2.0f);
+        EXPECT_FALSE(store.Save("a", 5.0f));
+        EXPECT_EQ(store.Load<float>("a"), 5.0f);
+    }
 }
 
 } // namespace savetest

@@ -10,6 +10,8 @@
 #include "engine/log.h"
 #include "platform/memory_save_store.h"
 #include "platform/web_save_store.h"
+#include "settings/player_settings.h"
+#include "settings/rating.h"
 
 namespace {
 
@@ -117,14 +119,14 @@ TEST(WebSaveStore, DamagedDocumentsAreMovedAsideAndTheBackupTried) {
          good2,
          WebSaveStore::Source::Backup,
          2,
-         {kBackup, damagedMain}},
+         {kMain, kBackup, damagedMain}},
         {"future version, good backup",
          future,
          good2,
          WebSaveStore::Source::Backup,
          2,
-         {kBackup, damagedMain}},
-        {"no main, good backup", std::nullopt, good2, WebSaveStore::Source::Backup, 2, {kBackup}},
+         {kMain, kBackup, damagedMain}},
+        {"no main, good backup", std::nullopt, good2, WebSaveStore::Source::Backup, 2, {kMain, kBackup}},
         {"both damaged",
          "{",
          "null",
@@ -146,6 +148,10 @@ TEST(WebSaveStore, DamagedDocumentsAreMovedAsideAndTheBackupTried) {
         std::sort(keys.begin(), keys.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(keys, expected);
+        // After a fall back to the backup the main document is written again from it.
+        if (c.source == WebSaveStore::Source::Backup) {
+            EXPECT_EQ(*storage.Get(kMain), *c.backup);
+        }
         // The damaged text itself is kept, untouched.
         if (c.main && std::find(expected.begin(), expected.end(), damagedMain) != expected.end())
             EXPECT_EQ(*storage.Get(damagedMain), *c.main);
@@ -196,6 +202,43 @@ TEST(WebSaveStore, EveryTruncationOfARealDocumentGivesTheBackupOrNothing) {
         ASSERT_EQ(store.LoadedFrom(), WebSaveStore::Source::Backup) << "cut at " << n;
         ASSERT_EQ(store.Load<int>("Best", -1), 4) << "cut at " << n;
     }
+}
+
+// The browser keeps the desktop's rule: a damaged rated game costs that game alone, a value
+// of the wrong type is taken from the backup when the backup's fits, the damaged document
+// is kept aside first, and the backup outlives the session's saves.
+TEST(WebSaveStore, DamagedValuesCostOnlyThemselvesAndTheBackupStays) {
+    using Veltrane::Snooker::RatingData;
+    const std::vector<RatingData> games = {
+        {10.0f, 1.5f, 0.125f}, {20.0f, 2.5f, 0.25f}, {30.0f, 3.5f, 0.375f}};
+    platform::SaveValue history = platform::ToSave(games);
+    (*history.AsList())[1] = platform::SaveValue::String("n/a"); // the second game damaged
+    platform::MemorySaveStore mainDoc, backupDoc;
+    mainDoc.Save("RatingData", history);
+    mainDoc.Save("Mute", "yes");
+    backupDoc.Save("Mute", true);
+    MemoryKeyValueStorage storage;
+    storage.Set(kMain, mainDoc.Document());
+    storage.Set(kBackup, backupDoc.Document());
+
+    engine::LogCapture log;
+    WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock());
+    store.CheckValues(Veltrane::Snooker::CheckSavedValue);
+    EXPECT_EQ(store.Load<std::vector<RatingData>>("RatingData"),
+              (std::vector<RatingData>{games[0], games[2]}));
+    EXPECT_EQ(store.Load<bool>("Mute"), true) << "the backup's value";
+    EXPECT_EQ(storage.Get(std::string(kMain) + ".damaged-" + kStamp), mainDoc.Document())
+        << "the damaged document, kept as it was";
+    EXPECT_TRUE(log.Contains("save store: \"Mute\" is damaged (a text where a boolean belongs)"))
+        << ::testing::PrintToString(log.Texts());
+    EXPECT_TRUE(store.KeepsBackup());
+    ASSERT_TRUE(store.Save("Best", 3));
+    ASSERT_TRUE(store.Save("Best", 4));
+    EXPECT_EQ(storage.Get(kBackup), backupDoc.Document()) << "not replaced by a document that lost values";
+    WebSaveStore reloaded(storage, WebSaveStore::kDefaultKey, FixedClock());
+    EXPECT_EQ(reloaded.Load<std::vector<RatingData>>("RatingData"),
+              (std::vector<RatingData>{games[0], games[2]}));
+    EXPECT_EQ(reloaded.Load<bool>("Mute"), true);
 }
 
 } // namespace

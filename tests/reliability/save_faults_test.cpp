@@ -34,11 +34,11 @@ namespace fs = std::filesystem;
 using platform::DesktopSaveStore;
 using platform::SaveValue;
 
-enum class Call { Open, Read, Write, Fsync, Close, Rename, Link, Unlink, Any };
+enum class Call { Open, Read, Write, Fsync, Close, Rename, Link, Unlink, Stat, Chmod, Any };
 
 const char* CallName(Call c) {
-    static const char* names[] = {"open",   "read", "write",  "fsync", "close",
-                                  "rename", "link", "unlink", "any"};
+    static const char* names[] = {"open", "read",   "write", "fsync", "close", "rename",
+                                  "link", "unlink", "stat",  "chmod", "any"};
     return names[static_cast<int>(c)];
 }
 
@@ -63,7 +63,7 @@ public:
 
     void Arm(const Fault& f) {
         m_Fault = f;
-        m_Counts.assign(9, 0);
+        m_Counts.assign(11, 0);
         calls.clear();
         shortWrites = 0;
         m_Armed = true;
@@ -73,10 +73,10 @@ public:
     std::vector<std::string> calls;
     int shortWrites = 0; // writes that took fewer bytes than asked (and more than none)
 
-    int Open(const char* path, int flags, mode_t mode) override {
+    int Open(int dir, const char* path, int flags, mode_t mode) override {
         const std::string name = Name(path);
         if (Fails(Call::Open, name)) return -1;
-        const int fd = FileSystemOps::Open(path, flags, mode);
+        const int fd = FileSystemOps::Open(dir, path, flags, mode);
         if (fd >= 0) m_FdNames[fd] = name;
         return fd;
     }
@@ -101,26 +101,34 @@ public:
     }
     int Fsync(int fd) override { return Fails(Call::Fsync, m_FdNames[fd]) ? -1 : FileSystemOps::Fsync(fd); }
     int Close(int fd) override {
-        const bool fail = Fails(Call::Close, m_FdNames[fd]);
+        // The lock and the folder are closed with the store, after the test looked.
+        const bool fail = m_FdNames[fd] != "(folder)" && m_FdNames[fd] != DesktopSaveStore::kLockName &&
+                          Fails(Call::Close, m_FdNames[fd]);
         const int saved = errno;
         FileSystemOps::Close(fd); // Linux closes the descriptor even when close reports an error
         m_FdNames.erase(fd);
         errno = saved;
         return fail ? -1 : 0;
     }
-    int Rename(const char* from, const char* to) override {
-        return Fails(Call::Rename, Name(from)) ? -1 : FileSystemOps::Rename(from, to);
+    int Stat(int dir, const char* path, struct stat* out) override {
+        return Fails(Call::Stat, Name(path)) ? -1 : FileSystemOps::Stat(dir, path, out);
     }
-    int Link(const char* from, const char* to) override {
+    int Fchmod(int fd, mode_t mode) override {
+        return Fails(Call::Chmod, m_FdNames[fd]) ? -1 : FileSystemOps::Fchmod(fd, mode);
+    }
+    int Rename(int dir, const char* from, const char* to) override {
+        return Fails(Call::Rename, Name(from)) ? -1 : FileSystemOps::Rename(dir, from, to);
+    }
+    int Link(int dir, const char* from, const char* to) override {
         if (Fails(Call::Link, Name(from))) return -1;
         if (m_Armed && m_Fault.noHardLinks) {
             errno = EPERM;
             return -1;
         }
-        return FileSystemOps::Link(from, to);
+        return FileSystemOps::Link(dir, from, to);
     }
-    int Unlink(const char* path) override {
-        return Fails(Call::Unlink, Name(path)) ? -1 : FileSystemOps::Unlink(path);
+    int Unlink(int dir, const char* path) override {
+        return Fails(Call::Unlink, Name(path)) ? -1 : FileSystemOps::Unlink(dir, path);
     }
 
 private:
@@ -138,14 +146,19 @@ private:
         }
         return false;
     }
+    // A temporary's unique tail ("-<pid>-<random>") is left out, so the record reads the same every run.
     std::string Name(const char* path) const {
-        return fs::path(path) == m_Folder ? "(folder)" : fs::path(path).filename().string();
+        if (fs::path(path) == m_Folder) return "(folder)";
+        const std::string name = fs::path(path).filename().string();
+        for (const char* prefix : {DesktopSaveStore::kTempName, DesktopSaveStore::kBackupTempName})
+            if (name.rfind(std::string(prefix) + "-", 0) == 0) return prefix;
+        return name;
     }
 
     fs::path m_Folder;
     Fault m_Fault;
     bool m_Armed = false;
-    std::vector<int> m_Counts = std::vector<int>(9, 0);
+    std::vector<int> m_Counts = std::vector<int>(11, 0);
     std::map<int, std::string> m_FdNames;
 };
 
@@ -179,7 +192,8 @@ std::vector<std::string> Temporaries(const fs::path& folder) {
     std::vector<std::string> found;
     for (const auto& e : fs::directory_iterator(folder)) {
         const std::string n = e.path().filename().string();
-        if (n == DesktopSaveStore::kTempName || n == DesktopSaveStore::kBackupTempName) found.push_back(n);
+        for (const std::string prefix : {DesktopSaveStore::kTempName, DesktopSaveStore::kBackupTempName})
+            if (n.rfind(prefix, 0) == 0) found.push_back(prefix);
     }
     return found;
 }
@@ -202,10 +216,9 @@ void MakeSaveWithBackup(const fs::path& folder) {
 
 // The calls of one healthy save; the table below counts occurrences along this list.
 const std::vector<std::string> kSaveCalls = {
-    "open save.json.tmp",       "write save.json.tmp",      "fsync save.json.tmp",
-    "close save.json.tmp",      "unlink save.json.bak.new", "link save.json",
-    "rename save.json.bak.new", "rename save.json.tmp",     "open (folder)",
-    "fsync (folder)",           "close (folder)",
+    "stat save.json",           "open save.json.tmp",   "chmod save.json.tmp", "write save.json.tmp",
+    "fsync save.json.tmp",      "close save.json.tmp",  "stat save.json.bak",  "link save.json",
+    "rename save.json.bak.new", "rename save.json.tmp", "fsync (folder)",
 };
 
 TEST(SaveFaults, TheTableCountsTheCallsOfTheCurrentWriteProtocol) {
@@ -259,10 +272,10 @@ TEST(SaveFaults, CallsFailingOnceOrFromThenOnKeepTheSaveAndTheGameGoesOn) {
          Kept("create", "save.json.tmp", "Permission denied"),
          Outcome::KeepsOld,
          Kept("create", "save.json.tmp", "Permission denied")},
-        {"out of descriptors from the folder open",
+        {"out of descriptors from the second save on",
          {Call::Open, 2, true, EMFILE},
-         Outcome::Unsynced,
-         Unsynced("Too many open files"),
+         Outcome::Done,
+         "",
          Outcome::KeepsOld,
          Kept("create", "save.json.tmp", "Too many open files")},
         {"writes fail with EIO",
@@ -289,8 +302,8 @@ TEST(SaveFaults, CallsFailingOnceOrFromThenOnKeepTheSaveAndTheGameGoesOn) {
          Kept("close", "save.json.tmp", io),
          Outcome::KeepsOld,
          Kept("close", "save.json.tmp", io)},
-        // The folder's close comes after its sync: the first save is done.
-        {"close of the folder fails, then every close",
+        // The folder stays open with the store: the first save closes only its temporary.
+        {"close fails from the second save on",
          {Call::Close, 2, true, EIO},
          Outcome::Done,
          "",
@@ -315,77 +328,79 @@ TEST(SaveFaults, CallsFailingOnceOrFromThenOnKeepTheSaveAndTheGameGoesOn) {
         {"disk dies at call 1",
          {Call::Any, 1, true},
          Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io),
+         Kept("look at", "save.json", io),
          Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io)},
+         Kept("look at", "save.json", io)},
         {"disk dies at call 2",
          {Call::Any, 2, true},
          Outcome::KeepsOld,
-         Kept("write", "save.json.tmp", io),
-         Outcome::KeepsOld,
          Kept("create", "save.json.tmp", io),
-         true},
+         Outcome::KeepsOld,
+         Kept("look at", "save.json", io)},
         {"disk dies at call 3",
          {Call::Any, 3, true},
          Outcome::KeepsOld,
-         Kept("sync", "save.json.tmp", io),
+         Kept("set the mode of", "save.json.tmp", io),
          Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io),
+         Kept("look at", "save.json", io),
          true},
         {"disk dies at call 4",
          {Call::Any, 4, true},
          Outcome::KeepsOld,
-         Kept("close", "save.json.tmp", io),
+         Kept("write", "save.json.tmp", io),
          Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io),
+         Kept("look at", "save.json", io),
          true},
-        // The refused link sends the store to its no-hard-link path, whose rename fails.
         {"disk dies at call 5",
          {Call::Any, 5, true},
          Outcome::KeepsOld,
-         Kept("back up", "save.json", io),
+         Kept("sync", "save.json.tmp", io),
          Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io),
+         Kept("look at", "save.json", io),
          true},
         {"disk dies at call 6",
          {Call::Any, 6, true},
          Outcome::KeepsOld,
-         Kept("back up", "save.json", io),
+         Kept("close", "save.json.tmp", io),
          Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io),
+         Kept("look at", "save.json", io),
          true},
+        // The backup cannot be looked at nor linked: the no-hard-link path, whose rename fails.
         {"disk dies at call 7",
          {Call::Any, 7, true},
          Outcome::KeepsOld,
-         Kept("replace", "save.json.bak", io),
+         Kept("back up", "save.json", io),
          Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io),
+         Kept("look at", "save.json", io),
          true},
+        // The refused link sends the store to its no-hard-link path, whose rename fails.
         {"disk dies at call 8",
          {Call::Any, 8, true},
          Outcome::KeepsOld,
-         Kept("replace", "save.json", io),
+         Kept("back up", "save.json", io),
          Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io),
+         Kept("look at", "save.json", io),
          true},
         {"disk dies at call 9",
          {Call::Any, 9, true},
-         Outcome::Unsynced,
-         Unsynced(io),
          Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io)},
+         Kept("replace", "save.json.bak", io),
+         Outcome::KeepsOld,
+         Kept("look at", "save.json", io),
+         true},
         {"disk dies at call 10",
          {Call::Any, 10, true},
+         Outcome::KeepsOld,
+         Kept("replace", "save.json", io),
+         Outcome::KeepsOld,
+         Kept("look at", "save.json", io),
+         true},
+        {"disk dies at call 11",
+         {Call::Any, 11, true},
          Outcome::Unsynced,
          Unsynced(io),
          Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io)},
-        {"disk dies at call 11",
-         {Call::Any, 11, true},
-         Outcome::Done,
-         "",
-         Outcome::KeepsOld,
-         Kept("create", "save.json.tmp", io)},
+         Kept("look at", "save.json", io)},
     };
 
     for (const Case& c : cases) {
@@ -446,7 +461,10 @@ TEST(SaveFaults, CallsFailingOnceOrFromThenOnKeepTheSaveAndTheGameGoesOn) {
         if (c.fault.sticky) {
             EXPECT_EQ(reopened.Load<int>("b"), 9);
         }
-        EXPECT_TRUE(quiet.Texts().empty()) << quiet.Texts().front();
+        // The test's store still holds the folder: the reopened one is a second game, which
+        // reads everything, says that it does not save, and says nothing else.
+        EXPECT_TRUE(reopened.SavingOff());
+        EXPECT_EQ(quiet.Texts().size(), 1u) << ::testing::PrintToString(quiet.Texts());
     }
 }
 
@@ -464,7 +482,7 @@ TEST(SaveFaults, WithoutHardLinksAFailingRenameLeavesThePreviousSaveInTheBackup)
     engine::LogCapture log;
     EXPECT_FALSE(store.Save("a", 3.0f));
     EXPECT_EQ(log.Texts(), std::vector<std::string>{Kept("replace", "save.json", "Input/output error")});
-    EXPECT_EQ(ops.calls[6], "rename save.json") << "the no-hard-link path was not taken";
+    EXPECT_EQ(ops.calls[8], "rename save.json") << "the no-hard-link path was not taken";
     EXPECT_EQ(ReadBytes(dir / DesktopSaveStore::kBackupName), previous) << "the previous save, whole";
     EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
     {

@@ -4,16 +4,23 @@
 //   save_kill_child store <folder> <first seq>   the real platform::DesktopSaveStore
 //   save_kill_child naive <folder> <first seq>   an in-place writer (O_TRUNC, no temporary,
 //                                                no fsync), to show the test catches one
+//   save_kill_child shared <folder> <first seq> <key>
+//                                                the real store, one of several games on one
+//                                                folder, saving under its own key; a refused
+//                                                save (another game holds the folder) is
+//                                                reported and the program waits to be killed
 //
 // An Ack goes out only after Save returned true, so every acked number must survive.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/desktop_save_store.h"
@@ -54,8 +61,12 @@ bool NaiveSave(const std::filesystem::path& file, const platform::SaveValue::Rec
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || (std::strcmp(argv[1], "store") != 0 && std::strcmp(argv[1], "naive") != 0)) {
-        std::fprintf(stderr, "usage: %s store|naive <folder> <first seq>\n", argv[0]);
+    const bool shared = argc == 5 && std::strcmp(argv[1], "shared") == 0;
+    if (!shared &&
+        (argc != 4 || (std::strcmp(argv[1], "store") != 0 && std::strcmp(argv[1], "naive") != 0))) {
+        std::fprintf(stderr,
+                     "usage: %s store|naive <folder> <first seq>, or shared <folder> <first seq> <key>\n",
+                     argv[0]);
         return 2;
     }
     const bool naive = std::strcmp(argv[1], "naive") == 0;
@@ -71,6 +82,21 @@ int main(int argc, char** argv) {
             if (!NaiveSave(folder / platform::DesktopSaveStore::kFileName, values)) {
                 Send(killtest::Msg::Refused, seq);
                 return 3;
+            }
+            Send(killtest::Msg::Ack, seq);
+        }
+    }
+
+    if (shared) {
+        platform::DesktopSaveStore store(folder);
+        const std::string key = argv[4];
+        Send(killtest::Msg::Ready, seq);
+        for (;; ++seq) {
+            Send(killtest::Msg::Begin, seq);
+            if (!store.Save(key, killtest::PayloadFor(seq))) {
+                Send(killtest::Msg::Refused, seq);
+                for (;;) // a second game plays on without saving until it is closed
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
             }
             Send(killtest::Msg::Ack, seq);
         }

@@ -12,6 +12,8 @@
 //     survives a second trip through the encoding unchanged;
 //   - the store opens the file exactly when the decoder accepts it, else the backup with
 //     the backup's values, else (no backup) starts empty;
+//   - after the game's check of every saved key (as PlayerSettings makes it on activation)
+//     each key the game reads holds a value that fits it;
 //   - what the game reads is usable: the assist one of the six, camera sliders in 0..1,
 //     ratings in 0..10, a leaderboard score in 0..1000;
 //   - after the game's save at quit the folder reopens from save.json with those values.
@@ -209,6 +211,15 @@ void OpenReadSave(std::string_view text, bool withBackup, const platform::Decode
             Expect(store.Find(PlayerSettings::kMuteKey) == nullptr,
                    "a damaged file without backup gave values");
         }
+        store.CheckValues(Veltrane::Snooker::CheckSavedValue);
+        for (const char* key : {PlayerSettings::kAimAssitKey, PlayerSettings::kOpenCameraSettingsKey,
+                                PlayerSettings::kOpenStatKey, PlayerSettings::kMuteKey,
+                                PlayerSettings::kCameraSaveKey, Rating::kSaveKey})
+            if (const SaveValue* v = store.Find(key)) {
+                SaveValue copy = *v;
+                Expect(Veltrane::Snooker::CheckSavedValue(key, copy).fit == platform::ValueCheck::Fit::Fits,
+                       "a value the check repaired still does not fit its key");
+            }
         ReadAndSaveAsTheGame(store);
         for (const char* key : {PlayerSettings::kAimAssitKey, PlayerSettings::kMuteKey,
                                 PlayerSettings::kCameraSaveKey, Rating::kSaveKey})
