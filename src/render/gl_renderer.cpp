@@ -440,6 +440,102 @@ void GlRenderer::AddShape(float x0, float y0, float x1, float y1, const float c[
     m_UiVertices.insert(m_UiVertices.end(), {a, b, d, a, d, e});
 }
 
+namespace {
+
+// Whether the object or a parent up to its root canvas is turned.
+bool TurnedAbove(const engine::GameObject& obj) {
+    for (const engine::GameObject* a = &obj; a; a = a->parent()) {
+        const engine::Quaternion q = a->transform().localRotation();
+        if ((q.x != 0.0f || q.y != 0.0f || q.z != 0.0f) && a->GetComponent<engine::RectTransform>())
+            return true;
+        if (a->GetComponent<engine::Canvas>() && !a->parent()) break;
+    }
+    return false;
+}
+
+// The scales and turns of the object and its parents, innermost first, each about its
+// own pivot: posedScreenRect's frame to the screen. Multiplies the poses' alpha into *alpha.
+engine::ScreenAffine ToScreen(const engine::GameObject& o, float* alpha) {
+    engine::ScreenAffine m;
+    for (const engine::GameObject* a = &o; a; a = a->parent()) {
+        const auto* art = a->GetComponent<engine::RectTransform>();
+        const engine::Vector3 s = a->transform().localScale();
+        float sx = s.x, sy = s.y;
+        if (const auto* anim = a->GetComponent<engine::Animator>()) {
+            const float k = anim->GetPoseValue("scale", 1.0f);
+            sx *= k, sy *= k;
+            if (alpha) *alpha *= anim->GetPoseValue("alpha", 1.0f);
+        }
+        if (art) {
+            const engine::Rect pr = art->posedScreenRect();
+            const engine::Vector2 pivot{pr.x + pr.width * art->pivot.x, pr.y + pr.height * art->pivot.y};
+            const engine::ScreenAffine scale{
+                sx, 0.0f, 0.0f, sy, pivot.x - pivot.x * sx, pivot.y - pivot.y * sy};
+            m = engine::ScreenAffine::TurnAbout(pivot, a->transform().localRotation()).After(scale.After(m));
+        }
+        if (a->GetComponent<engine::Canvas>() && !a->parent()) break;
+    }
+    return m;
+}
+
+// The screen bounds of a rect carried by a map.
+engine::Rect Bounds(const engine::ScreenAffine& m, const engine::Rect& r) {
+    const engine::Vector2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}),
+                                  m.Apply({r.x + r.width, r.y + r.height}), m.Apply({r.x, r.y + r.height})};
+    float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+    for (const engine::Vector2& v : c)
+        x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A quarter turn (or none) keeps a rect's edges on the axes: a scissor rect still clips it exactly.
+bool KeepsAxes(const engine::ScreenAffine& m) {
+    constexpr float kAxisSlack = 1e-5f; // cos 90° in floats is ~4e-8, not 0; a real 0.01° turn is 1.7e-4
+    return (std::fabs(m.b) < kAxisSlack && std::fabs(m.c) < kAxisSlack) ||
+           (std::fabs(m.a) < kAxisSlack && std::fabs(m.d) < kAxisSlack);
+}
+
+} // namespace
+
+GlRenderer::Placement GlRenderer::PlaceTurned(const engine::GameObject& obj,
+                                              const engine::RectTransform& rt) const {
+    // 1. The graphic in its own unturned frame, and the map to the screen.
+    Placement p{};
+    p.alpha = 1.0f;
+    const engine::Rect r = rt.posedScreenRect();
+    p.x0 = r.x, p.y0 = r.y, p.x1 = r.x + r.width, p.y1 = r.y + r.height;
+    p.turned = true;
+    p.toScreen = ToScreen(obj, &p.alpha);
+    // Text is laid out in that frame too; the map scales it with the rest.
+    p.scaleY = 1.0f;
+    // 2. Masks: an unturned one (or one turned by quarter turns) as a scissor rect, a
+    // turned one as a clip in the fragment shader.
+    engine::Rect clip;
+    for (const engine::GameObject* a = &obj; a; a = a->parent()) {
+        const auto* mask = a->GetComponent<engine::RectMask2D>();
+        const auto* mrt = a->GetComponent<engine::RectTransform>();
+        if (!mask || !mask->enabled() || !mrt) continue;
+        const engine::ScreenAffine m = ToScreen(*a, nullptr);
+        const engine::Rect own = mrt->posedScreenRect();
+        const engine::Rect box = Bounds(m, own);
+        if (!KeepsAxes(m)) {
+            if (p.turnedClips < kMaxTurnedClips) {
+                const engine::ScreenAffine fromOrigin{1.0f, 0.0f, 0.0f, 1.0f, -own.x, -own.y};
+                p.turnedClip[p.turnedClips++] = {fromOrigin.After(m.Inverse()), own.width, own.height};
+            } else if (!m_WarnedTurnedMasks) {
+                m_WarnedTurnedMasks = true;
+                engine::Debug::LogWarning(
+                    "more than two turned masks above one UI graphic: the outer ones clip to "
+                    "their bounds; nest fewer turned masks");
+            }
+        }
+        clip = p.clipped ? engine::RectMask2D::Intersect(clip, box) : box;
+        p.clipped = true;
+    }
+    if (p.clipped) p.cx0 = clip.x, p.cy0 = clip.y, p.cx1 = clip.x + clip.width, p.cy1 = clip.y + clip.height;
+    return p;
+}
+
 GlRenderer::Placement GlRenderer::Place(const engine::GameObject& obj,
                                         const engine::RectTransform& rt) const {
     // Layout ignores the transforms' scale and the animators' poses (a pop-up springing
@@ -474,6 +570,7 @@ GlRenderer::Placement GlRenderer::Place(const engine::GameObject& obj,
     };
     Placement p{};
     p.scaleY = 1.0f, p.alpha = 1.0f;
+    if (TurnedAbove(obj)) return PlaceTurned(obj, rt);
     const engine::Rect r = scaled(obj, rt, &p.scaleY, &p.alpha);
     p.x0 = r.x, p.y0 = r.y, p.x1 = r.x + r.width, p.y1 = r.y + r.height;
     engine::Rect clip;
@@ -498,11 +595,17 @@ void GlRenderer::UseClip(const Placement& p) {
         want.w = std::max(0, static_cast<int>(std::lround(p.cx1)) - want.x);
         want.h = std::max(0, static_cast<int>(std::lround(p.cy1)) - want.y);
     }
+    want.turnedClips = p.turnedClips;
+    for (int i = 0; i < p.turnedClips; ++i)
+        want.turned[i] = p.turnedClip[i];
     if (!m_UiBatches.empty()) {
         const UiBatch& last = m_UiBatches.back();
-        const bool same =
-            last.clipped == want.clipped &&
-            (!want.clipped || (last.x == want.x && last.y == want.y && last.w == want.w && last.h == want.h));
+        bool same = last.clipped == want.clipped &&
+                    (!want.clipped ||
+                     (last.x == want.x && last.y == want.y && last.w == want.w && last.h == want.h)) &&
+                    last.turnedClips == want.turnedClips;
+        for (int i = 0; same && i < want.turnedClips; ++i)
+            same = last.turned[i] == want.turned[i];
         if (same) return;
     }
     m_UiBatches.push_back(want);
@@ -513,7 +616,6 @@ void GlRenderer::AddGraphic(const engine::Graphic& g) {
     if (!rt) return;
     const Placement place = Place(g.gameObject(), *rt);
     if (place.clipped && (place.cx1 <= place.cx0 || place.cy1 <= place.cy0)) return; // masked away
-    float x0 = place.x0, y0 = place.y0, x1 = place.x1, y1 = place.y1;
     float rgba[4] = {g.color.r, g.color.g, g.color.b, g.drawnAlpha() * place.alpha};
     if (rgba[3] <= 0.0f) return;
     if (const auto* anim = g.gameObject().GetComponent<engine::Animator>()) {
@@ -522,7 +624,19 @@ void GlRenderer::AddGraphic(const engine::Graphic& g) {
         rgba[2] = anim->GetPoseValue("tintB", rgba[2]);
     }
     UseClip(place);
+    const std::size_t first = m_UiVertices.size();
+    AddGraphicVertices(g, place, rgba);
+    // Under a turn the graphic was laid out in its own frame: carry it onto the screen.
+    if (place.turned)
+        for (std::size_t i = first; i < m_UiVertices.size(); ++i) {
+            const engine::Vector2 v = place.toScreen.Apply({m_UiVertices[i].x, m_UiVertices[i].y});
+            m_UiVertices[i].x = v.x, m_UiVertices[i].y = v.y;
+        }
+}
 
+void GlRenderer::AddGraphicVertices(const engine::Graphic& g, const Placement& place, float rgba[4]) {
+    const engine::RectTransform* rt = g.rectTransform();
+    const float x0 = place.x0, y0 = place.y0, x1 = place.x1, y1 = place.y1;
     if (const auto* image = dynamic_cast<const engine::Image*>(&g)) {
         const UiSprite sprite = ParseUiSprite(image->sprite.name);
         if (sprite.tinted) rgba[0] *= sprite.rgb[0], rgba[1] *= sprite.rgb[1], rgba[2] *= sprite.rgb[2];
@@ -680,6 +794,9 @@ void GlRenderer::SubmitUi(int width, int height) {
     glUniform2f(glGetUniformLocation(m_UiProgram, "uScreen"), static_cast<float>(width),
                 static_cast<float>(height));
     glUniform1i(glGetUniformLocation(m_UiProgram, "uAtlas"), 0);
+    const GLint clipCount = glGetUniformLocation(m_UiProgram, "uClipCount");
+    const GLint clipMap = glGetUniformLocation(m_UiProgram, "uClipMap");
+    const GLint clipShift = glGetUniformLocation(m_UiProgram, "uClipShift");
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_AtlasTexture);
     glBindVertexArray(m_UiVao);
@@ -690,6 +807,12 @@ void GlRenderer::SubmitUi(int width, int height) {
         const UiBatch& b = m_UiBatches[i];
         const std::size_t end = i + 1 < m_UiBatches.size() ? m_UiBatches[i + 1].first : m_UiVertices.size();
         if (end <= b.first) continue;
+        glUniform1i(clipCount, b.turnedClips);
+        for (int c = 0; c < b.turnedClips; ++c) {
+            const engine::ScreenAffine& m = b.turned[c].toLocal;
+            glUniform4f(clipMap + c, m.a, m.b, m.c, m.d);
+            glUniform4f(clipShift + c, m.tx, m.ty, b.turned[c].w, b.turned[c].h);
+        }
         if (b.clipped) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(b.x, b.y, b.w, b.h);

@@ -16,8 +16,9 @@
 //
 // The UI: images by their sprite (ui_sprites.h: procedural shapes and colours), texts
 // laid out by their wrap and bestFit, each clipped to the RectMask2Ds above it with a
-// scissor rect; the animator poses "scale", "alpha", "offsetX/Y" and "tintR/G/B"
-// (widget_data.h) apply to an object's subtree (tint to its own graphics).
+// scissor rect (a turned mask clips in the fragment shader instead); a transform's
+// rotation turns an object's subtree about its pivot (rect_transform.h); the animator poses "scale", "alpha",
+// "offsetX/Y" and "tintR/G/B" (widget_data.h) apply to an object's subtree (tint to its own graphics).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "engine/scene.h"
+#include "engine/ui/rect_transform.h"
 #include "render/meshes.h"
 #include "render/text_atlas.h"
 
@@ -87,20 +89,41 @@ private:
         float x, y, u, v, r, g, b, a, mode;
         float lx, ly, hx, hy; // shapes: offset from the centre and half size, pixels
     };
-    // A run of vertices drawn with one scissor state.
+    // A turned mask: screen pixels to the mask's own frame, where it covers [0, w) x [0, h).
+    struct TurnedClip {
+        engine::ScreenAffine toLocal;
+        float w = 0.0f, h = 0.0f;
+        bool operator==(const TurnedClip& o) const {
+            const engine::ScreenAffine& a = toLocal;
+            const engine::ScreenAffine& b = o.toLocal;
+            return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty &&
+                   w == o.w && h == o.h;
+        }
+    };
+    // How many turned masks one graphic can be clipped by (uClip* in ui.frag.glsl).
+    static constexpr int kMaxTurnedClips = 2;
+    // A run of vertices drawn with one scissor state and one set of turned clips.
     struct UiBatch {
         std::size_t first = 0, count = 0;
         bool clipped = false;
         int x = 0, y = 0, w = 0, h = 0;
+        int turnedClips = 0;
+        TurnedClip turned[kMaxTurnedClips];
     };
     // Where and how an object's graphics are drawn this frame: its rect with the
-    // transforms' scale applied, the poses' alpha and the clip of its masks.
+    // transforms' scale applied, the poses' alpha and the clip of its masks. Under a
+    // turned object the rect is the unscaled posed rect and `toScreen` carries the
+    // turns and scales to the screen.
     struct Placement {
         float x0, y0, x1, y1;
         float scaleY;
         float alpha;
         bool clipped;
         float cx0, cy0, cx1, cy1;
+        bool turned;
+        engine::ScreenAffine toScreen;
+        int turnedClips;
+        TurnedClip turnedClip[kMaxTurnedClips];
     };
 
     // One mesh renderer's draw this frame.
@@ -119,7 +142,9 @@ private:
     void WalkUi(const engine::GameObject& o);
     void SubmitUi(int width, int height);
     Placement Place(const engine::GameObject& o, const engine::RectTransform& rt) const;
+    Placement PlaceTurned(const engine::GameObject& o, const engine::RectTransform& rt) const;
     void AddGraphic(const engine::Graphic& g);
+    void AddGraphicVertices(const engine::Graphic& g, const Placement& place, float rgba[4]);
     // The text's layout at this size and fit, from the cache when nothing changed.
     const TextBlock& LaidOut(const engine::Text& text, float em, const TextFit& fit);
     void UseClip(const Placement& p);
@@ -133,6 +158,7 @@ private:
 
     bool m_Ready = false;
     bool m_MeasureInstalled = false;
+    mutable bool m_WarnedTurnedMasks = false;
     unsigned m_MeshProgram = 0;
     unsigned m_UiProgram = 0;
     unsigned m_UiVao = 0, m_UiVbo = 0;

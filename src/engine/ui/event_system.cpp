@@ -95,7 +95,7 @@ bool EventSystem::Hits(const Graphic* g, Vector2 screen) {
     const Canvas* c = g->canvas();
     if (!c->isActiveAndEnabled()) return false;
     if (!CanvasGroup::AllowsRaycasts(g->gameObject())) return false;
-    if (!g->rectTransform()->posedScreenRect().Contains(screen)) return false;
+    if (!g->rectTransform()->PosedContains(screen)) return false;
     // A part clipped away by a mask is not there for the pointer either.
     return RectMask2D::Shows(g->gameObject(), screen);
 }

@@ -13,7 +13,8 @@
 // also sends moves while no button is down (hover).
 //
 // Hits. The raycast targets are the drawn graphics (graphic.h) with raycastTarget set
-// whose canvas groups block raycasts, tested against their screen rects. The
+// whose canvas groups block raycasts, tested against their screen rects as drawn
+// (turns included, rect_transform.h). The
 // front-most is the last in drawing order: root canvases by sortingOrder, then the
 // hierarchy (parents before children, siblings in order). Inactive objects, disabled
 // graphics and disabled canvases are skipped, and so are the parts of a graphic that a

@@ -27,8 +27,14 @@ bool RectMask2D::ClipRect(const GameObject& object, Rect& clip) {
 }
 
 bool RectMask2D::Shows(const GameObject& object, Vector2 screen) {
-    Rect clip;
-    return !ClipRect(object, clip) || clip.Contains(screen);
+    // Each mask on its own, as drawn: a turned window clips along its turned edges.
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        const auto* mask = o->GetComponent<RectMask2D>();
+        if (!mask || !mask->enabled()) continue;
+        const auto* rt = o->GetComponent<RectTransform>();
+        if (rt && !rt->PosedContains(screen)) return false;
+    }
+    return true;
 }
 
 } // namespace engine

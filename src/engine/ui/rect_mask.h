@@ -26,7 +26,8 @@ public:
     // parents; false when none applies (nothing is clipped). An empty intersection is
     // a rect of zero size: nothing shows.
     static bool ClipRect(const GameObject& object, Rect& clip);
-    // Whether a screen point on `object` would show through its masks.
+    // Whether a screen point on `object` would show through its masks, their turns
+    // included (ClipRect ignores turns: it is the unturned rects' intersection).
     static bool Shows(const GameObject& object, Vector2 screen);
 
     // The intersection of two rects; zero-sized (at a's corner) when they do not meet.

@@ -92,6 +92,42 @@ Rect RectTransform::posedScreenRect() const {
     return r;
 }
 
+ScreenAffine ScreenAffine::Inverse() const {
+    const float det = a * d - b * c;
+    if (det == 0.0f || !std::isfinite(det)) return {};
+    const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
+ScreenAffine ScreenAffine::TurnAbout(Vector2 pivot, Quaternion rotation) {
+    // The turned screen axes, as the engine rotates vectors: no sign convention of our own.
+    const Vector3 ex = rotation * Vector3{1.0f, 0.0f, 0.0f};
+    const Vector3 ey = rotation * Vector3{0.0f, 1.0f, 0.0f};
+    ScreenAffine m{ex.x, ex.y, ey.x, ey.y, 0.0f, 0.0f};
+    const Vector2 moved = m.Apply(pivot);
+    m.tx = pivot.x - moved.x, m.ty = pivot.y - moved.y;
+    return m;
+}
+
+ScreenAffine RectTransform::ScreenTurn() const {
+    ScreenAffine m;
+    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+        const Quaternion q = o->transform().localRotation();
+        if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) continue;
+        const auto* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue; // a plain object above the UI has no pivot to turn about
+        const Rect r = rt->posedScreenRect();
+        const Vector2 pivot{r.x + r.width * rt->pivot.x, r.y + r.height * rt->pivot.y};
+        m = ScreenAffine::TurnAbout(pivot, q).After(m);
+    }
+    return m;
+}
+
+bool RectTransform::PosedContains(Vector2 screen) const {
+    const ScreenAffine turn = ScreenTurn();
+    return posedScreenRect().Contains(turn.identity() ? screen : turn.Inverse().Apply(screen));
+}
+
 bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const {
     const Canvas* c = rootCanvas();
     if (!c) return false;

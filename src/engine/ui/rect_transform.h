@@ -17,8 +17,14 @@
 // Layout rule, per axis: the anchors pick a box in the parent's rect (anchorMin and
 // anchorMax as fractions of it); the size is that box's size + sizeDelta; the pivot
 // (a fraction of the own rect) sits at the box's point lerp(anchorMin, anchorMax, pivot)
-// + anchoredPosition. The transform's rotation and scale are left to the renderer:
-// layout and pointer hits use the unrotated, unscaled rects.
+// + anchoredPosition. Layout ignores the transforms' rotation and scale.
+//
+// Turns. An object's transform rotation turns it and its subtree about its pivot on
+// screen (a z angle of 90 turns +x onto +y: counter-clockwise). Drawing, masks and
+// pointer hits all honour it: ScreenTurn maps the unturned posed rect to where it is
+// drawn, and PosedContains asks whether a screen point lies on the turned rect. The
+// transforms' scale stays the renderer's alone (a pop-up springing open is hit at
+// its laid-out size).
 //
 // Animated offsets. An Animator on the object or a parent whose pose has "offsetX" or
 // "offsetY" (canvas units) moves the object's drawn rect by their sum: a drawer slides,
@@ -55,6 +61,28 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// A 2D affine map of screen pixels: p' = (a·x + c·y + tx, b·x + d·y + ty).
+struct ScreenAffine {
+    float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
+
+    constexpr Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // This map after `inner`: (*this)(inner(p)).
+    constexpr ScreenAffine After(const ScreenAffine& inner) const {
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
+                a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+    }
+    // The inverse map; the identity when this one is singular (a rect squashed flat).
+    ScreenAffine Inverse() const;
+    // No turn or shear: an axis-aligned rect stays one.
+    constexpr bool axisAligned() const { return b == 0.0f && c == 0.0f; }
+    constexpr bool identity() const {
+        return axisAligned() && a == 1.0f && d == 1.0f && tx == 0.0f && ty == 0.0f;
+    }
+    // The map that turns about `pivot` by the rotation's effect on the screen plane.
+    static ScreenAffine TurnAbout(Vector2 pivot, Quaternion rotation);
+};
+
 class RectTransform : public Cloneable<RectTransform> {
 public:
     Vector2 anchorMin{0.5f, 0.5f};
@@ -76,6 +104,13 @@ public:
     Vector2 posedOffset() const;
     // The pivot's position in canvas units (canvasRect's frame).
     Vector2 pivotPosition() const;
+
+    // The turns of this object and its parents composed, innermost first: maps a point
+    // of posedScreenRect's frame to where it shows on screen. The identity (the common
+    // case) when nothing above is turned.
+    ScreenAffine ScreenTurn() const;
+    // Whether the screen point lies on this rect as drawn, turns included.
+    bool PosedContains(Vector2 screen) const;
 
     // The screen point as canvas units relative to this rect's pivot; false when the
     // object is under no canvas.

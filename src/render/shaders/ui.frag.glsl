@@ -12,6 +12,11 @@ in float vMode;
 in vec4 vShape;
 
 uniform sampler2D uAtlas;
+// Turned masks: each maps framebuffer pixels into its own frame, where it covers
+// [0, w) x [0, h): p' = (m.x * x + m.z * y + s.x, m.y * x + m.w * y + s.y), (w, h) = s.zw.
+uniform int uClipCount;
+uniform highp vec4 uClipMap[2];
+uniform highp vec4 uClipShift[2];
 
 out vec4 fragColor;
 
@@ -33,6 +38,12 @@ vec4 Over(vec4 under, vec3 rgb, float a) {
 }
 
 void main() {
+    for (int i = 0; i < uClipCount; ++i) {
+        highp vec2 f = gl_FragCoord.xy;
+        highp vec2 q = vec2(uClipMap[i].x * f.x + uClipMap[i].z * f.y, uClipMap[i].y * f.x + uClipMap[i].w * f.y) +
+                       uClipShift[i].xy;
+        if (q.x < 0.0 || q.y < 0.0 || q.x >= uClipShift[i].z || q.y >= uClipShift[i].w) discard;
+    }
     int mode = int(vMode + 0.5);
     vec2 p = vShape.xy;
     vec2 h = vShape.zw;
