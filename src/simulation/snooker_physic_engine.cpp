@@ -2,6 +2,7 @@
 // of the table's colliders.
 #include "simulation/snooker_physic_engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
@@ -85,6 +86,7 @@ void SnookerPhysicEngine::StartSimulation(float Delay, Ball* ball) {
     RealWorldTimer = 0.0f;
     DelayTimer = -Delay;
     PhysicUpdate.Clear();
+    m_NextClickRecord = 0, m_ClickClock = 0.0f; // the first tick clicks from record 0
 
     for (Ball* b : BallsOnTable)
         b->InitialBallStat();
@@ -199,12 +201,20 @@ void SnookerPhysicEngine::UpdateBallPosition(Ball* ball, float t) {
 
     if (ball != WhiteBall()) return;
     // Successive ticks examine successive windows [f0, g0), so each flagged record
-    // sounds once; the records before the lead itself are never examined.
+    // sounds once. While the clock runs on, a window starts where the last one ended,
+    // not at f0: the two edges are float sums that land within an ulp of a whole
+    // record on most ticks, and apart they skip a record (a contact without its click,
+    // about one short shot in five) or repeat one. The replay's first tick starts at
+    // record 0, so a contact inside the lead (a short shot) clicks at once instead of
+    // never. A clock set by hand starts at f0 (at 0: the replay's start).
     const float delta = scene().time().deltaTime;
     const int f0 = static_cast<int>(std::floor(s + AudioPrePlayTime * SimulationStepPerSeconds));
     const int g0 = static_cast<int>(std::floor((AudioPrePlayTime + t + delta) * SimulationStepPerSeconds));
-    for (int i = f0; i < g0; ++i)
+    const int from = t == 0.0f ? 0 : (t == m_ClickClock ? m_NextClickRecord : f0);
+    for (int i = from; i < g0; ++i)
         if (ball->GetBallStat(i).CollisionWithBall) ball->PhysicalBall->PlayCollisionClip();
+    m_NextClickRecord = std::max(from, g0);
+    m_ClickClock = t + delta; // as OnFixedTick advances RealWorldTimer
 }
 
 } // namespace Veltrane::Snooker::Physic

@@ -92,6 +92,11 @@ private:
     mutable int m_StepCount = 0;
     // The sum those additions reached: SimulationTimer after a whole shot.
     mutable float m_StepCountEnd = 0.0f;
+    // The cue ball's click windows run on from where the last tick's ended while the
+    // replay clock runs on (m_ClickClock is the clock that tick led to): see
+    // UpdateBallPosition.
+    int m_NextClickRecord = 0;
+    float m_ClickClock = 0.0f;
 
     engine::Vector2 WhiteBallStrikeDirection() const;
     // The replay step: moves every active ball to its place at RealWorldTimer.

@@ -296,8 +296,9 @@ TEST_F(PhysicEngineTable, EachFlaggedCueBallRecordClicksOnceTheLeadAheadOfThePic
         int flagged;
         int clicks;
     };
-    // 100 steps/s, lead 0.1 s: records before 10 lie behind the lead and never sound.
-    const Case cases[] = {{5, 0}, {9, 0}, {10, 1}, {22, 1}, {500, 1}};
+    // 100 steps/s, lead 0.1 s: records before 10 lie inside the lead and sound on the
+    // replay's first tick (a short shot's contact is not lost).
+    const Case cases[] = {{5, 1}, {9, 1}, {10, 1}, {22, 1}, {500, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("record " + std::to_string(c.flagged));
         for (BallStat& s : White()->SimulationPath)
@@ -319,7 +320,7 @@ TEST_F(PhysicEngineTable, EachFlaggedCueBallRecordClicksOnceTheLeadAheadOfThePic
         // clock). 1e-3: the clock's float sum; a click a tick early or late, or without
         // the lead, falls outside.
         if (c.clicks == 1) {
-            const float due = static_cast<float>(c.flagged) / 100.0f - 0.1f;
+            const float due = std::max(0.0f, static_cast<float>(c.flagged) / 100.0f - 0.1f);
             EXPECT_GE(clicks[0], due - 0.02f - 1e-3f);
             EXPECT_LE(clicks[0], due + 1e-3f);
         }
