@@ -169,6 +169,18 @@ std::vector<float> BallClick() {
     return out;
 }
 
+// A control pressed: a soft, short wooden tick, lower and quieter than a ball click so
+// the table's sounds stay apart from the menus'.
+std::vector<float> Press() {
+    std::vector<float> out(Samples(0.030f), 0.0f);
+    AddPartials(out, 0, {{1800.0f, 0.55f, 0.005f}, {2600.0f, 0.25f, 0.003f}});
+    Noise noise(0x5EED0004u);
+    AddNoise(out, 0, noise, 0.20f, 0.0010f, 1.0f);
+    Shape(out, 0.0004f, 0.010f);
+    Normalize(out);
+    return out;
+}
+
 bool Synthesize(const std::string& name, std::vector<float>& out) {
     if (name == "Strike")
         out = Strike();
@@ -176,6 +188,8 @@ bool Synthesize(const std::string& name, std::vector<float>& out) {
         out = Pocket();
     else if (name == "BallClick")
         out = BallClick();
+    else if (name == "Press")
+        out = Press();
     else
         return false;
     return true;

@@ -2,6 +2,7 @@
 #include "player/audio_controller.h"
 
 #include "engine/log.h"
+#include "engine/ui/button.h"
 
 namespace Veltrane::Snooker {
 
@@ -13,6 +14,18 @@ void AudioController::OnCreate() {
         src->loop = s.loop;
         s.source = src;
     }
+}
+
+void AudioController::OnActivate() {
+    if (PressSound.empty() || m_Listening) return;
+    m_PressToken = engine::Button::anyClick().Subscribe(this, &AudioController::Pressed);
+    m_Listening = true;
+}
+
+void AudioController::OnDeactivate() {
+    if (!m_Listening) return;
+    engine::Button::anyClick().Unsubscribe(m_PressToken);
+    m_Listening = false;
 }
 
 void AudioController::Play(const std::string& name) {

@@ -5,6 +5,8 @@
 //   ac->Play("Strike", 0.9f); // after 0.9 s of game time; the name is looked up then
 //
 // A name no entry carries (names compare exactly, case included) logs "sound missing".
+// With PressSound set, every press of a button (engine::Button::anyClick) plays that
+// sound while the controller is active.
 #pragma once
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/event.h"
 #include "engine/object.h"
 #include "simulation/named_sound_player.h"
 
@@ -29,12 +32,19 @@ class AudioController : public engine::Cloneable<AudioController>, public Physic
 public:
     // Scene data. When two entries share a name the first one wins.
     std::vector<Sound> Sounds;
+    // The entry played for each button press; empty: presses are silent.
+    std::string PressSound;
 
     void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
     void Play(const std::string& name) override;
     void Play(const std::string& name, float Delay);
 
 private:
+    void Pressed() { Play(PressSound); }
+    engine::EventToken m_PressToken = 0;
+    bool m_Listening = false;
     engine::Routine IeDelayPlaySound(std::string name, float Delay);
 };
 

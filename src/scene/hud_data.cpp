@@ -266,6 +266,8 @@ GameScene BuildGame(engine::Scene& scene) {
     g.audio = sounds->AddComponent<Snooker::AudioController>();
     g.audio->Sounds.push_back({"Strike", engine::AudioClip::Create("Strike", 0.3f), 1.0f, nullptr, false});
     g.audio->Sounds.push_back({"Pocket", engine::AudioClip::Create("Pocket", 0.5f), 1.0f, nullptr, false});
+    g.audio->Sounds.push_back({"Press", engine::AudioClip::Create("Press", 0.03f), 0.5f, nullptr, false});
+    g.audio->PressSound = "Press"; // every button press ticks
     for (Snooker::Physic::Ball* ball : table.BallsOnTable())
         if (ball->PhysicalBall) ball->PhysicalBall->AC = g.audio;
 

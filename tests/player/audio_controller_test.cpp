@@ -2,8 +2,14 @@
 // pocket sound, once per drop although the replay reports the pot every tick.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "player/audio_controller.h"
 #include "simulation/physical_ball.h"
 
@@ -78,6 +84,99 @@ TEST(PhysicalBallClickTest, CollisionClipPlaysFromTheStartOnTheBallsSource) {
     EXPECT_EQ(ball->As->clip, ball->Collision);
     EXPECT_EQ(ball->As->playCount(), 2);
     EXPECT_EQ(ball->As->time(), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+using engine::GameObject;
+using Veltrane::Snooker::AudioController;
+using Veltrane::Snooker::Sound;
+
+// Presses: a pointer's click on a button plays the press sound once, on every button of
+// the scene, made before or after the controller; a refused press, a drag off the
+// button, a code-raised click and a deactivated controller are silent.
+TEST(AudioControllerPress, EveryButtonAPlayerPressesClicksOnce) {
+    engine::Scene scene;
+    GameObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>()->screenSize = {800, 600};
+    canvas->AddComponent<engine::RectTransform>();
+    auto* events = scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+    auto button = [&](const char* name, float x) {
+        GameObject* o = scene.CreateObject(name, canvas);
+        auto* rt = o->AddComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        // The canvas is 1920 units wide on 800 pixels: x units are x * 800 / 1920 pixels.
+        rt->anchoredPosition = {x, 0};
+        rt->sizeDelta = {480, 480};
+        o->AddComponent<engine::Image>();
+        return o->AddComponent<engine::Button>();
+    };
+    engine::Button* early = button("Early", 0);
+    auto* ac = scene.CreateObject("Audio")->AddComponent<AudioController>();
+    ac->Sounds = {Sound{"Press", engine::AudioClip::Create("Press", 0.03f), 0.5f}};
+    ac->PressSound = "Press";
+    scene.Start();
+    engine::Button* late = button("Late", 960); // pixels 400..600
+    auto presses = [&] { return ac->Sounds[0].source->playCount(); };
+    auto tap = [&](engine::Vector2 down, engine::Vector2 up) {
+        events->PointerDown(0, down);
+        events->PointerUp(0, up);
+        scene.Frame(0.02f);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int clicks;
+    } cases[] = {
+        {"a tap on a button made before the controller",
+         [&] {
+             tap({50, 50}, {50, 50});
+         },
+         1},
+        {"a tap on one made after it",
+         [&] {
+             tap({450, 50}, {450, 50});
+         },
+         1},
+        {"a tap beside both",
+         [&] {
+             tap({300, 50}, {300, 50});
+         },
+         0},
+        {"a press dragged off before release",
+         [&] {
+             tap({50, 50}, {300, 50});
+         },
+         0},
+        {"a refused press",
+         [&] {
+             late->interactable = false;
+             tap({450, 50}, {450, 50});
+             late->interactable = true;
+         },
+         0},
+        {"a click raised by code", [&] { early->onClick.Invoke(); }, 0},
+        {"a tap with the controller switched off",
+         [&] {
+             ac->SetEnabled(false);
+             tap({50, 50}, {50, 50});
+             ac->SetEnabled(true);
+         },
+         0},
+        {"and on again",
+         [&] {
+             tap({50, 50}, {50, 50});
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        const int before = presses();
+        c.act();
+        EXPECT_EQ(presses() - before, c.clicks) << c.what;
+    }
 }
 
 } // namespace

@@ -32,7 +32,13 @@ void Selectable::OnDeactivate() {
 
 void Button::OnPointerClick(PointerEventData&) {
     if (!IsInteractable()) return;
+    anyClick().Invoke();
     onClick.Invoke();
+}
+
+Event<>& Button::anyClick() {
+    static Event<> clicks;
+    return clicks;
 }
 
 } // namespace engine

@@ -53,6 +53,11 @@ public:
 
     void OnPointerClick(PointerEventData& e) override;
 
+    // Raised before onClick on every click a pointer makes on any button, so one
+    // listener (the game's sounds) can answer every press; code calling onClick.Invoke()
+    // raises nothing here.
+    static Event<>& anyClick();
+
 protected:
     void Pressed(PointerEventData&) override { onPointerDown.Invoke(); }
     void Released(PointerEventData&) override { onPointerUp.Invoke(); }
