@@ -35,6 +35,13 @@ public:
     // The entry played for each button press; empty: presses are silent.
     std::string PressSound;
 
+    AudioController() = default;
+    AudioController(const AudioController& other) : Sounds(other.Sounds), PressSound(other.PressSound) {}
+    AudioController& operator=(const AudioController&) = delete;
+    // The press listener is a static event's: a scene torn down without deactivating
+    // its components must not leave it calling a freed controller.
+    ~AudioController() override { OnDeactivate(); }
+
     void OnCreate() override;
     void OnActivate() override;
     void OnDeactivate() override;

@@ -84,9 +84,23 @@ void PlayerController::HandleGesture(const std::vector<engine::Finger>& fingers)
     // A drag that already moved sideways in an earlier frame ends the initial pot
     // line once the player is down on the shot; the first frame of a drag keeps it.
     if (DeltaPosition.x != 0.0f && m_CurrentPlayerState == PlayerState::Aim) InitialPotAssit = false;
-    const engine::Vector2 delta = engine::TouchInput::ScreenDelta(fingers);
+    engine::Vector2 delta = engine::TouchInput::ScreenDelta(fingers);
+    float share = FineAimHeld && FineAimHeld() ? kFineAimShare : 1.0f;
+    // A second finger resting: the moving finger alone turns the aim, finely (the
+    // fingers' average would halve the drag and let the resting one pull on it).
+    if (fingers.size() >= 2) {
+        const engine::Finger* mover = nullptr;
+        bool resting = false;
+        for (const engine::Finger& f : fingers) {
+            const float moved = std::fabs(f.screenDelta.x) + std::fabs(f.screenDelta.y);
+            if (moved < kRestingFingerPixels && !f.down) resting = true;
+            if (!mover || moved > std::fabs(mover->screenDelta.x) + std::fabs(mover->screenDelta.y))
+                mover = &f;
+        }
+        if (resting) delta = mover->screenDelta, share = kFineAimShare;
+    }
     DeltaPosition += delta;
-    CurrentAimAngleWorld += RealScreenXSenitivity() * (delta.x / kReferenceScreenWidth);
+    CurrentAimAngleWorld += RealScreenXSenitivity() * share * (delta.x / kReferenceScreenWidth);
 }
 
 // ---- Attempts --------------------------------------------------------------------

@@ -86,6 +86,14 @@ public:
     float ScreenXSenitivity = 0.0f;
     // Factor on the sensitivity by the aim view's Zoom (0.7 standing, 0 down).
     engine::AnimationCurve ZoomSenitivityRatio;
+    // Fine aim: while the platform reports the modifier held (Shift on the desktop), or
+    // while a second finger rests on the screen, a drag turns the aim at this share of
+    // its speed, as players of table games expect. Null: no modifier key.
+    std::function<bool()> FineAimHeld;
+    static constexpr float kFineAimShare = 0.1f;
+    // A finger that moved less than this in a frame, in pixels, rests (a thumb held on
+    // the glass still trembles by a pixel or so).
+    static constexpr float kRestingFingerPixels = 2.0f;
     // Optional engine seams: null uses the scene's current touch input and event system.
     engine::TouchInput* Touch = nullptr;
     engine::EventSystem* EventSystem = nullptr;

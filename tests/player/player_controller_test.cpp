@@ -271,6 +271,54 @@ TEST_F(PlayerControllerGame, ADragOf960PixelsAtSensitivity10TurnsFiveDegreesAndV
     EXPECT_NEAR(p->CurrentAimAngleWorld - before, -5.0f, 1e-4f);
 }
 
+// Fine aim: Shift (the platform's modifier) or a second finger resting turns the aim a
+// tenth as fast; two fingers that both move, or Shift let go, turn it at full speed.
+TEST_F(PlayerControllerGame, AHeldModifierOrARestingSecondFingerTurnsTheAimATenthAsFast) {
+    StartGame(20);
+    p->ScreenXSenitivity = 10.0f;
+    p->ZoomSenitivityRatio = engine::AnimationCurve::Constant(1.0f);
+    bool shift = false;
+    p->FineAimHeld = [&shift] { return shift; };
+    const Vector2 from{900.0f, 500.0f}, rest{300.0f, 300.0f};
+    // A drag of 960 pixels by finger 0; finger 1 is down at `rest` first when `second`,
+    // and moves along by `secondMoves` pixels in the same frame.
+    auto drag = [&](bool second, float secondMoves) {
+        if (second) {
+            g.hud.touch->FingerDown(1, rest);
+            Frames(1);
+        }
+        g.hud.touch->FingerDown(0, from);
+        Frames(1);
+        g.hud.touch->FingerMove(0, {from.x + 960.0f, from.y});
+        if (second) g.hud.touch->FingerMove(1, {rest.x + secondMoves, rest.y});
+        Frames(1);
+        g.hud.touch->FingerUp(0, {from.x + 960.0f, from.y});
+        if (second) g.hud.touch->FingerUp(1, {rest.x + secondMoves, rest.y});
+        Frames(1);
+    };
+    const struct {
+        const char* what;
+        bool shift, second;
+        float secondMoves;
+        float degrees;
+    } cases[] = {
+        {"one finger", false, false, 0.0f, 5.0f},
+        {"Shift held", true, false, 0.0f, 0.5f},
+        {"a second finger resting", false, true, 0.0f, 0.5f},
+        {"a second finger trembling by a pixel", false, true, 1.0f, 0.5f},
+        {"two fingers moving together", false, true, 960.0f, 5.0f},
+        {"Shift let go", false, false, 0.0f, 5.0f},
+    };
+    for (const auto& c : cases) {
+        shift = c.shift;
+        const float before = p->CurrentAimAngleWorld;
+        drag(c.second, c.secondMoves);
+        // 1e-4: the sum's rounding near 360; an average over a resting finger (2.5 or
+        // 0.25) or no slowing (5) is far outside.
+        EXPECT_NEAR(p->CurrentAimAngleWorld - before, c.degrees, 1e-4f) << c.what;
+    }
+}
+
 TEST_F(PlayerControllerGame, TheHudSensitivityTurnsFarStandingAndFinelyDownOnTheShot) {
     StartGame(20);
     // Standing: a swipe across a 2400-pixel phone screen turns tens of degrees.
