@@ -197,6 +197,7 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
 
     win.Attach(scene, session.pointers());
     win.onShortcut = [&](platform::Shortcut s) { session.Shortcut(s); };
+    session.game().game.player->FineAimHeld = [&win] { return win.shiftHeld(); };
     bool drawing = false; // not while --view aim runs the flight ahead
     scene.AddPhaseHook(engine::FramePhase::Render, [&] {
         if (drawing) renderer.Render(scene, win.framebufferWidth(), win.framebufferHeight());

@@ -160,6 +160,11 @@ void GlfwWindow::OnIconify(GLFWwindow* w, int iconified) {
     if (self && self->m_Scene && self->m_Scene->started()) self->m_Scene->NotifyPause(iconified == GLFW_TRUE);
 }
 
+bool GlfwWindow::shiftHeld() const {
+    return m_Window && (glfwGetKey(m_Window, GLFW_KEY_LEFT_SHIFT) == GLFW_PRESS ||
+                        glfwGetKey(m_Window, GLFW_KEY_RIGHT_SHIFT) == GLFW_PRESS);
+}
+
 void GlfwWindow::OnKey(GLFWwindow* w, int key, int, int action, int) {
     GlfwWindow* self = Owner(w);
     if (!self || action != GLFW_PRESS || !self->onShortcut) return;

@@ -67,6 +67,8 @@ public:
     int framebufferHeight() const { return m_FramebufferHeight; }
 
     std::function<void(Shortcut)> onShortcut;
+    // Either Shift key is down now (the fine-aim modifier).
+    bool shiftHeld() const;
 
 private:
     static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
