@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/dialogs.h"
 #include "platform/game_services.h"
@@ -175,5 +176,70 @@ TEST_P(GraphLines, EachSegmentRunsFromPointCentreToPointCentreInTheLinesColour) 
 INSTANTIATE_TEST_SUITE_P(Sizes, GraphLines,
                          ::testing::Values(Size{"desktop", 1280, 720}, Size{"phone", 390, 844}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A window turned 45 degrees with a RectMask2D over a white sheet larger than it, on a
+// bare canvas: the sheet shows as the turned square, not as the unturned window (a
+// scissor-only mask) nor as the whole sheet (no mask).
+TEST(GraphLinesTurnedMask, ATurnedWindowShowsItsContentOnlyInsideItsTurnedEdges) {
+    constexpr int kW = 400, kH = 300;
+    platform::GlfwWindow window;
+    std::string why;
+    platform::WindowConfig config;
+    config.visible = false;
+    config.width = 320, config.height = 180;
+    if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+    render::GlRenderer renderer;
+    ASSERT_TRUE(renderer.Init(why)) << why;
+    render::OffscreenTarget target;
+    ASSERT_TRUE(target.Create(kW, kH, why)) << why;
+
+    engine::Scene scene;
+    engine::GameObject* canvas = scene.CreateObject("Canvas");
+    auto* c = canvas->AddComponent<engine::Canvas>();
+    c->scaleMode = engine::Canvas::ScaleMode::ConstantPixelSize;
+    c->screenSize = {float(kW), float(kH)};
+    canvas->AddComponent<engine::RectTransform>();
+    auto box = [&](const char* name, engine::GameObject* parent, engine::Vector2 centre,
+                   engine::Vector2 size) {
+        engine::GameObject* o = scene.CreateObject(name, parent);
+        auto* rt = o->AddComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->anchoredPosition = centre;
+        rt->sizeDelta = size;
+        return o;
+    };
+    // A black floor under everything, so what the mask hides reads dark.
+    box("Floor", canvas, {200, 150}, {float(kW), float(kH)})->AddComponent<engine::Image>()->color = {0, 0, 0,
+                                                                                                      1};
+    engine::GameObject* win = box("Window", canvas, {200, 150}, {100, 100});
+    win->transform().SetLocalEulerAngles({0, 0, 45});
+    win->AddComponent<engine::RectMask2D>();
+    engine::GameObject* sheet = box("Sheet", win, {50, 50}, {400, 400});
+    sheet->AddComponent<engine::Image>()->color = engine::Color::White();
+    scene.Start();
+
+    target.Bind();
+    renderer.Render(scene, kW, kH);
+    const render::Image img = render::ReadPixels(kW, kH);
+    render::OffscreenTarget::BindDefault();
+    auto white = [&](int x, int y) { return img.At(x, kH - 1 - y, 0) > 200; };
+    const struct {
+        int x, y;
+        bool shows;
+        const char* what;
+    } cases[] = {
+        {200, 150, true, "the middle"},
+        {200, 215, true, "the turned square's top tip, above the unturned window"},
+        {265, 150, true, "its right tip"},
+        {245, 195, false, "the unturned window's corner, outside the turned edges"},
+        {200, 228, false, "past the top tip: the sheet itself reaches here"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(white(k.x, k.y), k.shows) << k.what;
+}
 
 } // namespace
