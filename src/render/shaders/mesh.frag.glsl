@@ -113,15 +113,21 @@ float ContactShadow(vec3 p) {
     return lit;
 }
 
+// An aid the player switched on stays readable at every zoom: never narrower than
+// kMinLinePixels on screen (a fixed width on the bed thins below a pixel towards the far
+// end when down on the shot, and fades into the cloth).
+const float kMinLinePixels = 3.0;
+
 float LineCoverage(vec2 p, vec2 origin, float negatedYaw, float width) {
-    if (width <= 0.0) return 0.0;
     float yaw = radians(-negatedYaw);
     vec2 dir = vec2(sin(yaw), cos(yaw));
     vec2 rel = p - origin;
     float along = dot(rel, dir);
-    if (along < 0.0) return 0.0;
     float across = rel.x * dir.y - rel.y * dir.x;
-    return Band(across, width);
+    // Before any branch: derivatives are only defined where the whole quad runs them.
+    float perPixel = fwidth(across);
+    if (width <= 0.0 || along < 0.0) return 0.0;
+    return Band(across, max(width, kMinLinePixels * perPixel));
 }
 
 void main() {
@@ -168,14 +174,14 @@ void main() {
         float pot = LineCoverage(p, vec2(_X1, _Y1), _PotRotation, _PotLineWidth);
         float cover = max(aim, pot);
         if (cover <= 0.001) discard;
-        color = aim >= pot ? vec3(0.9) : vec3(0.95, 0.8, 0.2);
-        alpha *= cover * 0.8;
+        color = aim >= pot ? vec3(0.95) : vec3(1.0, 0.85, 0.2);
+        alpha *= cover * 0.9;
     } else if (uKind == 7) {
-        // uv runs 0..1 over the bed; the lines are a constant 1.5 pixels wide on screen
+        // uv runs 0..1 over the bed; the lines are a constant 2 pixels wide on screen
         // so the far end of the grid neither vanishes nor blurs into a sheet.
         vec2 cells = vUv * vec2(16.0, 8.0);
         vec2 d = abs(fract(cells + 0.5) - 0.5) / max(fwidth(cells), vec2(1e-4));
-        float line = 1.0 - clamp(min(d.x, d.y) - 0.75, 0.0, 1.0);
+        float line = 1.0 - clamp(min(d.x, d.y) - 1.0, 0.0, 1.0);
         if (line <= 0.001) discard;
         color = vec3(0.85, 0.9, 0.85);
         alpha *= line * 0.45;
