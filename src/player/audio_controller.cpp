@@ -17,15 +17,15 @@ void AudioController::OnCreate() {
 }
 
 void AudioController::OnActivate() {
-    if (PressSound.empty() || m_Listening) return;
-    m_PressToken = engine::Button::anyClick().Subscribe(this, &AudioController::Pressed);
-    m_Listening = true;
+    if (PressSound.empty() || m_Press.listening) return;
+    m_Press.token = engine::Button::anyClick().Subscribe(this, &AudioController::Pressed);
+    m_Press.listening = true;
 }
 
 void AudioController::OnDeactivate() {
-    if (!m_Listening) return;
-    engine::Button::anyClick().Unsubscribe(m_PressToken);
-    m_Listening = false;
+    if (!m_Press.listening) return;
+    engine::Button::anyClick().Unsubscribe(m_Press.token);
+    m_Press.listening = false;
 }
 
 void AudioController::Play(const std::string& name) {

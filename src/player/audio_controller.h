@@ -36,7 +36,7 @@ public:
     std::string PressSound;
 
     AudioController() = default;
-    AudioController(const AudioController& other) : Sounds(other.Sounds), PressSound(other.PressSound) {}
+    AudioController(const AudioController&) = default;
     AudioController& operator=(const AudioController&) = delete;
     // The press listener is a static event's: a scene torn down without deactivating
     // its components must not leave it calling a freed controller.
@@ -50,8 +50,15 @@ public:
 
 private:
     void Pressed() { Play(PressSound); }
-    engine::EventToken m_PressToken = 0;
-    bool m_Listening = false;
+    // A copy (Instantiate) starts without the original's subscription.
+    struct PressLink {
+        engine::EventToken token = 0;
+        bool listening = false;
+        PressLink() = default;
+        PressLink(const PressLink&) {}
+        PressLink& operator=(const PressLink&) { return *this; }
+    };
+    PressLink m_Press;
     engine::Routine IeDelayPlaySound(std::string name, float Delay);
 };
 
