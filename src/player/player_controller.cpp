@@ -93,7 +93,8 @@ void PlayerController::HandleGesture(const std::vector<engine::Finger>& fingers)
         bool resting = false;
         for (const engine::Finger& f : fingers) {
             const float moved = std::fabs(f.screenDelta.x) + std::fabs(f.screenDelta.y);
-            if (moved < kRestingFingerPixels && !f.down) resting = true;
+            // A finger on a control is pressing it, not holding for fine aim.
+            if (moved < kRestingFingerPixels && !f.down && !f.startedOverGui) resting = true;
             if (!mover || moved > std::fabs(mover->screenDelta.x) + std::fabs(mover->screenDelta.y))
                 mover = &f;
         }

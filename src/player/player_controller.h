@@ -87,7 +87,7 @@ public:
     // Factor on the sensitivity by the aim view's Zoom (0.7 standing, 0 down).
     engine::AnimationCurve ZoomSenitivityRatio;
     // Fine aim: while the platform reports the modifier held (Shift on the desktop), or
-    // while a second finger rests on the screen, a drag turns the aim at this share of
+    // while a second finger rests on the table (not on a control), a drag turns the aim at this share of
     // its speed, as players of table games expect. Null: no modifier key.
     std::function<bool()> FineAimHeld;
     static constexpr float kFineAimShare = 0.1f;

@@ -279,11 +279,14 @@ TEST_F(PlayerControllerGame, AHeldModifierOrARestingSecondFingerTurnsTheAimATent
     p->ZoomSenitivityRatio = engine::AnimationCurve::Constant(1.0f);
     bool shift = false;
     p->FineAimHeld = [&shift] { return shift; };
-    const Vector2 from{900.0f, 500.0f}, rest{300.0f, 300.0f};
+    const Vector2 from{900.0f, 500.0f}, onCloth{300.0f, 300.0f};
+    const Vector2 onControl = Centre(g.hud.muteToggle.button); // a press there only mutes
     // A drag of 960 pixels by finger 0; finger 1 is down at `rest` first when `second`,
     // and moves along by `secondMoves` pixels in the same frame.
+    Vector2 rest = onCloth;
     auto drag = [&](bool second, float secondMoves) {
         if (second) {
+            g.hud.eventSystem->PointerDown(1, rest); // the UI learns where it is, as the platform tells it
             g.hud.touch->FingerDown(1, rest);
             Frames(1);
         }
@@ -293,24 +296,31 @@ TEST_F(PlayerControllerGame, AHeldModifierOrARestingSecondFingerTurnsTheAimATent
         if (second) g.hud.touch->FingerMove(1, {rest.x + secondMoves, rest.y});
         Frames(1);
         g.hud.touch->FingerUp(0, {from.x + 960.0f, from.y});
-        if (second) g.hud.touch->FingerUp(1, {rest.x + secondMoves, rest.y});
+        if (second) {
+            g.hud.touch->FingerUp(1, {rest.x + secondMoves, rest.y});
+            g.hud.eventSystem->PointerUp(1, {rest.x + secondMoves, rest.y});
+        }
         Frames(1);
     };
     const struct {
         const char* what;
         bool shift, second;
         float secondMoves;
+        bool onControl;
         float degrees;
     } cases[] = {
-        {"one finger", false, false, 0.0f, 5.0f},
-        {"Shift held", true, false, 0.0f, 0.5f},
-        {"a second finger resting", false, true, 0.0f, 0.5f},
-        {"a second finger trembling by a pixel", false, true, 1.0f, 0.5f},
-        {"two fingers moving together", false, true, 960.0f, 5.0f},
-        {"Shift let go", false, false, 0.0f, 5.0f},
+        {"one finger", false, false, 0.0f, false, 5.0f},
+        {"Shift held", true, false, 0.0f, false, 0.5f},
+        {"a second finger resting", false, true, 0.0f, false, 0.5f},
+        {"a second finger trembling by a pixel", false, true, 1.0f, false, 0.5f},
+        {"two fingers moving together", false, true, 960.0f, false, 5.0f},
+        // Pressing a control is no hold: the fingers' mean turns the aim, as before.
+        {"a second finger pressing a control", false, true, 0.0f, true, 2.5f},
+        {"Shift let go", false, false, 0.0f, false, 5.0f},
     };
     for (const auto& c : cases) {
         shift = c.shift;
+        rest = c.onControl ? onControl : onCloth;
         const float before = p->CurrentAimAngleWorld;
         drag(c.second, c.secondMoves);
         // 1e-4: the sum's rounding near 360; an average over a resting finger (2.5 or

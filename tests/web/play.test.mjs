@@ -200,7 +200,8 @@ test("two fingers aim as on the desktop, and a full game's best score survives a
     // instead of x1) are all far outside it.
     const cases = [
       ["two fingers moving together turn it as one", [{ x: 100, y, dx: 60 }, { x: 170, y, dx: 60 }], 1],
-      ["one finger moving beside one held still turns it half as far", [{ x: 100, y, dx: 0 }, { x: 170, y, dx: 60 }], 0.5],
+      // A second finger resting on the cloth is the fine-aim hold: a tenth of the turn.
+      ["one finger moving beside one held still turns it a tenth as far", [{ x: 100, y, dx: 0 }, { x: 170, y, dx: 60 }], 0.1],
       ["after two fingers, one alone turns it as before", [{ x: 135, y, dx: 60 }], 1],
     ];
     for (const [what, fingers, expected] of cases) {
@@ -208,7 +209,8 @@ test("two fingers aim as on the desktop, and a full game's best score survives a
       assert.ok(Math.abs(r - expected) < 0.1 * expected, `${what}: ${r.toFixed(3)} of a one-finger turn, not ${expected}`);
     }
     // A second finger presses a button while the first drags: the button works and the
-    // drag still turns the aim (the finger on the button counts as a still finger).
+    // drag still turns the aim (the finger on the button counts in the mean as a still
+    // finger, but a press on a control is no fine-aim hold).
     const mutedBefore = (await probe(page)).muted;
     const mute = await waitForButton(page, "mute");
     const withButton = await dragFingers(page, cdp, [{ x: 135, y, dx: 60 }, { x: mute.x, y: mute.y, dx: 0 }]);
