@@ -20,8 +20,9 @@ std::vector<TutorialStepData> TutorialData::Steps() {
     // (Start and the mode are low), in a game above the table's middle.
     return {
         {State::CheatMode, T::CheatChoice, "The tutorial plays in cheat mode.", {0.0f, 380.0f}, false},
+        // The hole and the arrow go where the text sends the player: Start.
         {State::Home,
-         T::CheatChoice,
+         T::StartButton,
          "The tutorial plays in cheat mode: one button puts the aim on the pot. Press Start.",
          {0.0f, 380.0f},
          false},
@@ -53,7 +54,11 @@ std::vector<TutorialStepData> TutorialData::Steps() {
          true},
         {State::Cheat, T::CheatButton, "Press Cheat to put the aim on the pot.", {0.0f, 300.0f}, false},
         {State::Pot, T::PlayButton, "Press Play to strike.", {0.0f, 300.0f}, false},
-        {State::WaitEnd, T::None, "Good pot. Back to the home screen in a moment.", {0.0f, 300.0f}, false},
+        {State::WaitEnd,
+         T::None,
+         "Watch the ball roll. Back to the home screen in a moment.",
+         {0.0f, 300.0f},
+         false},
         {State::End, T::None, "That is all. Good potting!", {0.0f, 0.0f}, true},
     };
 }
