@@ -96,14 +96,14 @@ HudScene BuildHud(engine::Scene& scene) {
     Caption(scene, h.statToggle.object, "Stats");
     PlaceRect(h.statToggle.drawer, kTopLeft, {}, HudData::kStatDrawerSize)->pivot = kTopLeft;
     stat = h.statToggle.content;
-    h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {340.0f, -60.0f});
-    h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {660.0f, -60.0f});
-    h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {340.0f, -120.0f});
-    h.realPotText = MakeLabel(scene, stat, "RealPottingAngle", kTopLeft, {660.0f, -120.0f});
-    h.currentPercentageText = MakeLabel(scene, stat, "CurrentBallPercentage", kTopLeft, {340.0f, -180.0f});
-    h.realPercentageText = MakeLabel(scene, stat, "RealBallPercentage", kTopLeft, {660.0f, -180.0f});
-    // Each row's name on its left, so "12.5°" reads as the cut angle; the live value
-    // stands beside it and the value that pots beside that.
+    h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {460.0f, -60.0f});
+    h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {780.0f, -60.0f});
+    h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {460.0f, -120.0f});
+    h.realPotText = MakeLabel(scene, stat, "RealPottingAngle", kTopLeft, {780.0f, -120.0f});
+    h.currentPercentageText = MakeLabel(scene, stat, "CurrentBallPercentage", kTopLeft, {460.0f, -180.0f});
+    h.realPercentageText = MakeLabel(scene, stat, "RealBallPercentage", kTopLeft, {780.0f, -180.0f});
+    // Each row's name between the switch and the values, so "12.5°" reads as the cut
+    // angle; the live value stands beside it and the value that pots beside that.
     const struct {
         const char* name;
         const char* text;
@@ -111,8 +111,8 @@ HudScene BuildHud(engine::Scene& scene) {
     } rows[] = {
         {"AimCaption", "Aim", -60.0f}, {"CutCaption", "Cut", -120.0f}, {"BallCaption", "Ball", -180.0f}};
     for (const auto& row : rows) {
-        engine::Text* caption = MakeLabel(scene, stat, row.name, kTopLeft, {95.0f, row.y}, 30.0f, row.text);
-        caption->rectTransform()->sizeDelta = {150.0f, 56.0f};
+        engine::Text* caption = MakeLabel(scene, stat, row.name, kTopLeft, {235.0f, row.y}, 30.0f, row.text);
+        caption->rectTransform()->sizeDelta = {110.0f, 56.0f};
         caption->color = {0.72f, 0.78f, 0.8f, 1.0f};
     }
     // The counters as "Good 3  Ok 1  Miss 0  Balls 4": a word in the grade's colour,

@@ -42,8 +42,9 @@ std::vector<TutorialStepData> TutorialData::Steps() {
          "The ghost ball shows where the cue ball meets the object ball.",
          {0.0f, 300.0f},
          false},
+        // The text names the live read-outs, so the hole is on them, not on their switch.
         {State::Stat,
-         T::StatToggle,
+         T::CurrentAimText,
          "Your aim as it stands: aim angle, pot angle and ball percentage.",
          {0.0f, 300.0f},
          true},
@@ -112,6 +113,8 @@ engine::RectTransform* TargetOf(TutorialTarget target, GameScene& g, FlowScene& 
         return rectOf(&g.hud.aimStyleButton->gameObject());
     case TutorialTarget::StatToggle:
         return rectOf(g.hud.statToggle.object);
+    case TutorialTarget::CurrentAimText:
+        return rectOf(&g.hud.currentAimText->gameObject());
     case TutorialTarget::RealAimText:
         return rectOf(&g.hud.realAimText->gameObject());
     case TutorialTarget::CheatButton:
