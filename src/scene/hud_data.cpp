@@ -96,12 +96,18 @@ HudScene BuildHud(engine::Scene& scene) {
     Caption(scene, h.statToggle.object, "Stats");
     PlaceRect(h.statToggle.drawer, kTopLeft, {}, HudData::kStatDrawerSize)->pivot = kTopLeft;
     stat = h.statToggle.content;
-    h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {460.0f, -60.0f});
-    h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {780.0f, -60.0f});
-    h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {460.0f, -120.0f});
-    h.realPotText = MakeLabel(scene, stat, "RealPottingAngle", kTopLeft, {780.0f, -120.0f});
-    h.currentPercentageText = MakeLabel(scene, stat, "CurrentBallPercentage", kTopLeft, {460.0f, -180.0f});
-    h.realPercentageText = MakeLabel(scene, stat, "RealBallPercentage", kTopLeft, {780.0f, -180.0f});
+    // Boxes as wide as the longest value ("±37.77°", "78.35%"), so that upright, where
+    // the canvas is 1080 units wide, the second column stays clear of the sound switch.
+    constexpr float kLive = 385.0f, kPot = 695.0f, kValueWidth = 190.0f;
+    h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {kLive, -60.0f});
+    h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {kPot, -60.0f});
+    h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {kLive, -120.0f});
+    h.realPotText = MakeLabel(scene, stat, "RealPottingAngle", kTopLeft, {kPot, -120.0f});
+    h.currentPercentageText = MakeLabel(scene, stat, "CurrentBallPercentage", kTopLeft, {kLive, -180.0f});
+    h.realPercentageText = MakeLabel(scene, stat, "RealBallPercentage", kTopLeft, {kPot, -180.0f});
+    for (engine::Text* value : {h.currentAimText, h.realAimText, h.currentPotText, h.realPotText,
+                                h.currentPercentageText, h.realPercentageText})
+        value->rectTransform()->sizeDelta = {kValueWidth, 56.0f};
     // Each row's name between the switch and the values, so "12.5°" reads as the cut
     // angle; the live value stands beside it and the value that pots beside that.
     const struct {

@@ -48,7 +48,7 @@ struct HudData {
     // The drawers (canvas units): the statistics' readouts from the top-left corner,
     // the camera's five slider rows and its reset under the camera toggle. Each slides
     // by its height, so closed is out of its window.
-    static constexpr engine::Vector2 kStatDrawerSize{940.0f, 300.0f};
+    static constexpr engine::Vector2 kStatDrawerSize{840.0f, 300.0f};
     static constexpr engine::Vector2 kCameraDrawerSize{460.0f, 430.0f};
     static constexpr float kCameraRowHeight = 70.0f;
 

@@ -77,7 +77,7 @@ engine::RectTransform* Rect(GameObject* o, Vector2 anchorMin, Vector2 anchorMax,
     return rt;
 }
 
-// An image that only shows: the controls under the overlay must still take the press.
+// An image that only shows: it never catches the pointer itself.
 engine::Image* Picture(GameObject* o, const char* sprite, engine::Color color = engine::Color::White()) {
     auto* img = o->AddComponent<engine::Image>();
     img->sprite = engine::Sprite{sprite, {}};
@@ -173,6 +173,26 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
             o.hole->pivot = {(at.x * size.x + D::kHoleMargin) / holeSize.x,
                              (at.y * size.y + D::kHoleMargin) / holeSize.y};
             Picture(hole, D::kHoleSprite);
+            // Around the hole the step takes no press: four clear panels that catch the
+            // pointer butt onto its edges and reach past the screen's, so only the
+            // control the text names (and the step's own panel, drawn above) answers.
+            // Children of the hole, they follow it as it follows its control.
+            struct Side {
+                const char* name;
+                Vector2 anchorMin, anchorMax, pivot, size;
+            };
+            constexpr float kFar = 6000.0f; // beyond any canvas, upright or sideways
+            const Side sides[] = {
+                {"BlockLeft", {0.0f, 0.5f}, {0.0f, 0.5f}, {1.0f, 0.5f}, {kFar, 2.0f * kFar}},
+                {"BlockRight", {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.5f}, {kFar, 2.0f * kFar}},
+                {"BlockAbove", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.0f}, {0.0f, kFar}},
+                {"BlockBelow", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}, {0.0f, kFar}},
+            };
+            for (const Side& side : sides) {
+                GameObject* b = scene.CreateObject(side.name, hole);
+                Rect(b, side.anchorMin, side.anchorMax, {}, side.size)->pivot = side.pivot;
+                b->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.0f};
+            }
             // Above the control, unless it sits in the screen's top quarter: then below.
             const bool below = pivot->canvasRect().center().y > 0.75f * pivot->rootCanvas()->canvasSize().y;
             GameObject* arrow = scene.CreateObject("Arrow", o.mask);

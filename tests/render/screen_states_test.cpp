@@ -123,9 +123,13 @@ protected:
         for (float t = 0.0f; t < seconds; t += kStep)
             session->Frame(kStep);
     }
+    // A new screen size, and a frame of no time: what follows a control late in the
+    // frame (the tutorial's hole) catches up with the new layout, as it does in the
+    // frame after a phone turns.
     void Fit(const Size& s) {
         width = s.width, height = s.height;
         session->Fit(s.width, s.height);
+        session->Frame(0.0f);
     }
     engine::EventSystem* Events() { return G().game.hud.eventSystem; }
 
@@ -453,9 +457,9 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
 }
 } // namespace
 
-// The first run's tutorial, step by step: the control each step's text names takes
-// input, its hole is round that control and its arrow points at it, and nothing
-// overlaps or spills at any size.
+// The first run's tutorial, step by step: a step with a hole takes input only at the
+// control its text names (and its own panel), the hole is round that control and its
+// arrow points at it, and nothing overlaps or spills at any size.
 TEST_F(ScreenWalk, EachTutorialStepTakesInputOnlyWhereItPoints) {
     Begin(true);
     using State = Snooker::Tutorial::TutorialState;
@@ -492,7 +496,13 @@ TEST_F(ScreenWalk, EachTutorialStepTakesInputOnlyWhereItPoints) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         ASSERT_EQ(t.tutorial->CurrentTutorialState, s.state);
-        Check(s.name, s.press.empty() ? std::set<std::string>{} : std::set<std::string>{s.press}, false);
+        // A step with a hole takes presses only there (and on its own panel); one
+        // without (the drag, the waits) leaves the game's controls to the player.
+        const scenes::TutorialOverlay& shown = overlay(s.state);
+        if (shown.hole)
+            Check(s.name, {s.press});
+        else
+            Check(s.name, s.press.empty() ? std::set<std::string>{} : std::set<std::string>{s.press}, false);
         const scenes::TutorialOverlay& o = overlay(s.state);
         if (o.hole) {
             // The hole holds the control the step names, which its arrow points at.
