@@ -179,10 +179,11 @@ HudScene BuildHud(engine::Scene& scene) {
     Caption(scene, h.muteToggle.object, "Sound");
     h.muteToggle.object->SetActive(false);
     // A marker only: it must not catch the pointer, or it would gate nothing useful
-    // and hide the Next button's presses behind it.
-    h.lockImage = scene.CreateObject("LockImage", root);
-    // Beside the Cheat button, not over its caption.
-    PlaceRect(h.lockImage, kBottomRight, {-350.0f, 260.0f}, {60.0f, 60.0f});
+    // and hide the Next button's presses behind it. It says the cheat is spent for this
+    // shot, so it rides on the Cheat button's corner, clear of its caption, and shows
+    // only where the button does (a rating game has none).
+    h.lockImage = scene.CreateObject("LockImage", &h.cheatButton->gameObject());
+    PlaceRect(h.lockImage, {0.0f, 1.0f}, {0.0f, 0.0f}, {48.0f, 48.0f});
     auto* lock = h.lockImage->AddComponent<engine::Image>();
     lock->sprite = {UiLook::kMarker, {}};
     lock->raycastTarget = false;

@@ -55,10 +55,11 @@ std::vector<TutorialStepData> TutorialData::Steps() {
          true},
         {State::Cheat, T::CheatButton, "Press Cheat to put the aim on the pot.", {0.0f, 300.0f}, false},
         {State::Pot, T::PlayButton, "Press Play to strike.", {0.0f, 300.0f}, false},
+        // Under the table's middle: the pop-ups spring up where the other steps' texts sit.
         {State::WaitEnd,
          T::None,
          "Watch the ball roll. Back to the home screen in a moment.",
-         {0.0f, 300.0f},
+         {0.0f, -150.0f},
          false},
         {State::End, T::None, "That is all. Good potting!", {0.0f, 0.0f}, true},
     };

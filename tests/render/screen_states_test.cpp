@@ -8,7 +8,7 @@
 // at 1280 x 720, 720 x 1280 and 390 x 844. With a GLES 3 context (ctest runs under
 // xvfb-run) each state is also drawn, the pop-ups' contrast is measured on the frame,
 // and with LARKSPIRE_GALLERY=DIR set the frames are written there as the README's
-// gallery (tools/gallery/make_gallery.sh).
+// gallery (tools/gallery/make_gallery.sh): 5-bit channels, the two larger sizes at half.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,9 +257,16 @@ protected:
         frame = render::ReadPixels(s.width, s.height);
         render::OffscreenTarget::BindDefault();
         if (!gallery.empty()) {
-            const render::Image small = Shrink(frame);
+            // The phone's own 390 pixels stay as they are: its small text is the point.
+            const render::Image small = s.width > 400 ? Shrink(frame) : Quantise(frame);
             ASSERT_TRUE(render::WritePng(gallery + "/" + state + "-" + s.name + ".png", small, why)) << why;
         }
+    }
+    static render::Image Quantise(render::Image im) {
+        for (size_t i = 0; i < im.rgba.size(); ++i)
+            im.rgba[i] =
+                i % 4 == 3 ? 255 : static_cast<std::uint8_t>((im.rgba[i] & 0xF8) | (im.rgba[i] >> 5));
+        return im;
     }
     // Half size, box-filtered, with 5-bit channels: small PNGs for the repository.
     static render::Image Shrink(const render::Image& in) {
@@ -523,6 +530,14 @@ TEST_F(ScreenWalk, EachTutorialStepTakesInputOnlyWhereItPoints) {
             EXPECT_TRUE(arrow.center().x > target.rect.x &&
                         arrow.center().x < target.rect.x + target.rect.width)
                 << "the arrow is not over " << s.press;
+        }
+        // The step's text never hides the shot's pop-ups.
+        for (const scenes::PopupParts* pop : {&h.popPercentage, &h.popAimAngle, &h.popPotAngle}) {
+            if (!pop->object->activeInHierarchy() || !shown.text.object->activeInHierarchy()) continue;
+            const Rect both = engine::RectMask2D::Intersect(
+                pop->object->GetComponent<engine::RectTransform>()->posedScreenRect(),
+                shown.text.object->GetComponent<engine::RectTransform>()->posedScreenRect());
+            EXPECT_TRUE(both.width < 1.0f || both.height < 1.0f) << "the text covers " << pop->object->name();
         }
         if (!s.press.empty()) Press(s.press);
         Run(s.wait);

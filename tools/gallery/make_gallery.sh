@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's screenshot gallery: every screen a player reaches, at desktop (1280x720)
 # and phone (720x1280, 390x844) sizes, drawn by the same walk the screen tests check
-# (tests/render/screen_states_test.cpp), written half size with 5-bit channels so the
-# PNGs stay small. Run from the repository after a build:
+# (tests/render/screen_states_test.cpp), written with 5-bit channels (the 1280 and 720
+# wide frames at half size, the 390 wide phone as it is) so the PNGs stay small. Run from the repository after a build:
 #
 #   bash tools/gallery/make_gallery.sh [BUILD_DIR]     # default: build
 #
