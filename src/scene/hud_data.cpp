@@ -171,7 +171,7 @@ HudScene BuildHud(engine::Scene& scene) {
     // Assist circle left on the home screen over its buttons) and refuse input with them.
     GameObject* corner = h.cameraPanel.object;
     h.aimStyleButton = MakeButton(scene, corner, "AimStyle", "Assist", kTopRight, {-80.0f, -80.0f},
-                                  UiLook::kIconButton, {120.0f, 120.0f}, 26.0f);
+                                  UiLook::kIconButton, {120.0f, 120.0f}, 30.0f);
     h.aimStyleButton->gameObject().SetActive(false);
     h.muteToggle =
         MakeToggle(scene, corner, "Mute", {UiLook::kToggleOn, {}}, {UiLook::kToggleOff, {}}, true, 0.0f);

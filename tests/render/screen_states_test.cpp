@@ -210,6 +210,16 @@ protected:
                     EXPECT_TRUE(both.width < 1.0f || both.height < 1.0f)
                         << live[i].name << " overlaps " << live[j].name;
                 }
+            // A press anywhere a control is shown reaches that screen's controls or none:
+            // never one of another screen showing through (the home panel under the
+            // result box, the game's buttons under an alert).
+            for (const Control& c : Shown()) {
+                GameObject* hit = Events()->RaycastTop(c.rect.center());
+                for (const Control& other : Shown())
+                    if (hit && Within(hit, other.object) && TakesInput(other))
+                        EXPECT_TRUE(expected.count(other.name) || !exact)
+                            << "a press on " << c.name << " reaches " << other.name;
+            }
             CheckTexts();
             Draw(state, s);
         }
@@ -235,6 +245,16 @@ protected:
                         << PathName(o) << " \"" << t->text << "\" is wider than its box";
                     EXPECT_LE(need.y * k, box.height + 1.0f)
                         << PathName(o) << " \"" << t->text << "\" is taller than its box";
+                    // Ten pixels: smaller, the atlas's glyphs lose their strokes.
+                    const float lines =
+                        std::max(1.0f, std::round(need.y / atlas.LineHeight(t->fontSize, t->lineSpacing)));
+                    const float shownSize =
+                        t->bestFit
+                            ? t->fontSize * std::min(1.0f, need.y / lines /
+                                                               atlas.LineHeight(t->fontSize, t->lineSpacing))
+                            : t->fontSize;
+                    EXPECT_GE(shownSize * k, 10.0f)
+                        << PathName(o) << " \"" << t->text << "\" is drawn too small";
                     EXPECT_TRUE(box.x >= -0.5f && box.y >= -0.5f && box.x + box.width <= width + 0.5f &&
                                 box.y + box.height <= height + 0.5f)
                         << PathName(o) << " \"" << t->text << "\" is off the screen";
