@@ -388,6 +388,23 @@ protected:
         }
         Fit(kSizes[0]);
     }
+    // Pixels the pop-up's value changes on the frame, within its rect.
+    int ValueChanges(const scenes::PopupParts& pop, const Size& s) {
+        Draw("contrast", s);
+        const render::Image with = frame;
+        pop.text->gameObject().SetActive(false);
+        pop.object->GetComponent<engine::Image>()->SetEnabled(false);
+        Draw("contrast", s);
+        pop.object->GetComponent<engine::Image>()->SetEnabled(true);
+        pop.text->gameObject().SetActive(true);
+        const Rect r = pop.object->GetComponent<engine::RectTransform>()->posedScreenRect();
+        int changed = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(s.height, int(r.y + r.height)); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(s.width, int(r.x + r.width)); ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    changed += with.At(x, s.height - 1 - y, ch) != frame.At(x, s.height - 1 - y, ch);
+        return changed;
+    }
     // One attempt from standing to the Next button.
     void PlayBall(bool last) {
         Press("InputPanel/Lie");
@@ -462,7 +479,18 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
     Run(1.1f);
     Check("down", with(game, {"InputPanel/Play"}));
     Press("InputPanel/Play");
-    Run(0.75f);
+    Run(0.1f);
+    if (drawing) {
+        // Before its colour comes (its delay), a pop-up draws nothing: not a black value
+        // on the dark background.
+        const scenes::PopupParts& pot = G().game.hud.popPotAngle;
+        ASSERT_TRUE(pot.object->activeInHierarchy());
+        EXPECT_EQ(ValueChanges(pot, kSizes[0]), 0) << "the pot-angle pop-up shows during its delay";
+        Run(0.65f);
+        EXPECT_GT(ValueChanges(pot, kSizes[0]), 100) << "the pot-angle pop-up does not show after it";
+    } else {
+        Run(0.65f);
+    }
     ContrastOfPopups(kSizes[0]);
     ContrastOfPopups(kSizes[2]);
     Check("struck", game);
