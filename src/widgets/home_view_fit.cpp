@@ -17,8 +17,19 @@ float HomeViewFit::FittedFieldOfView(float homeFieldOfView, float referenceAspec
 
 void HomeViewFit::OnLateFrame() {
     assert(Camera && View && "HomeViewFit: set Camera and View (the aim view) in the scene");
-    if (View->m_CurrentObjectLockMode != ObjectLockMode::Null) return;
-    Camera->fieldOfView = FittedFieldOfView(HomeFieldOfView, ReferenceAspect, Camera->aspect);
+    if (View->m_CurrentObjectLockMode != ObjectLockMode::Null) {
+        m_Widened = false; // the flights and the aim own it from here
+        return;
+    }
+    // On a screen as wide as the reference the home view is the aim view's and the
+    // flights' as ever; only a narrower one is widened, and a turn back undoes that.
+    if (Camera->aspect < ReferenceAspect) {
+        Camera->fieldOfView = FittedFieldOfView(HomeFieldOfView, ReferenceAspect, Camera->aspect);
+        m_Widened = true;
+    } else if (m_Widened) {
+        Camera->fieldOfView = HomeFieldOfView;
+        m_Widened = false;
+    }
 }
 
 } // namespace Veltrane::Snooker

@@ -26,6 +26,9 @@ public:
     static float FittedFieldOfView(float homeFieldOfView, float referenceAspect, float aspect);
 
     void OnLateFrame() override;
+
+private:
+    bool m_Widened = false; // this component set the field of view at home
 };
 
 } // namespace Veltrane::Snooker

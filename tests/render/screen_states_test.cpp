@@ -282,6 +282,7 @@ protected:
             ASSERT_TRUE(render::WritePng(gallery + "/" + state + "-" + s.name + ".png", small, why)) << why;
         }
     }
+    // 5-bit channels, full size: PNG packs the flat runs of the screens much tighter.
     static render::Image Quantise(render::Image im) {
         for (size_t i = 0; i < im.rgba.size(); ++i)
             im.rgba[i] =
