@@ -1,6 +1,8 @@
 // The tutorial's overlays and the daily reminder (see tutorial_data.h).
 #include "scene/tutorial_data.h"
 
+#include <span>
+
 #include <cassert>
 #include <string>
 
@@ -174,10 +176,12 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
             o.hole->pivot = {(at.x * size.x + D::kHoleMargin) / holeSize.x,
                              (at.y * size.y + D::kHoleMargin) / holeSize.y};
             Picture(hole, D::kHoleSprite);
-            // Around the hole the step takes no press: four clear panels that catch the
-            // pointer butt onto its edges and reach past the screen's, so only the
-            // control the text names (and the step's own panel, drawn above) answers.
-            // Children of the hole, they follow it as it follows its control.
+            // At home, around the hole the step takes no press: four clear panels that
+            // catch the pointer butt onto its edges and reach past the screen's, so only
+            // the control the text names (and the step's own panel, drawn above) answers.
+            // Children of the hole, they follow it as it follows its control. In a game
+            // they would also catch the drags that turn the aim, so there the player's
+            // controls stay live under the dim.
             struct Side {
                 const char* name;
                 Vector2 anchorMin, anchorMax, pivot, size;
@@ -189,7 +193,9 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
                 {"BlockAbove", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.0f}, {0.0f, kFar}},
                 {"BlockBelow", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}, {0.0f, kFar}},
             };
-            for (const Side& side : sides) {
+            const bool atHome =
+                step.target == TutorialTarget::StartButton || step.target == TutorialTarget::CheatChoice;
+            for (const Side& side : atHome ? std::span<const Side>(sides) : std::span<const Side>()) {
                 GameObject* b = scene.CreateObject(side.name, hole);
                 Rect(b, side.anchorMin, side.anchorMax, {}, side.size)->pivot = side.pivot;
                 b->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.0f};

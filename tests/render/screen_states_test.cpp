@@ -513,9 +513,9 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
 }
 } // namespace
 
-// The first run's tutorial, step by step: a step with a hole takes input only at the
-// control its text names (and its own panel), the hole is round that control and its
-// arrow points at it, and nothing overlaps or spills at any size.
+// The first run's tutorial, step by step: the control each step's text names takes
+// input (at home, it alone does), the hole is round that control and its arrow points
+// at it, the text leaves the pop-ups clear, and nothing overlaps or spills at any size.
 TEST_F(ScreenWalk, EachTutorialStepTakesInputOnlyWhereItPoints) {
     Begin(true);
     using State = Snooker::Tutorial::TutorialState;
@@ -552,10 +552,10 @@ TEST_F(ScreenWalk, EachTutorialStepTakesInputOnlyWhereItPoints) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         ASSERT_EQ(t.tutorial->CurrentTutorialState, s.state);
-        // A step with a hole takes presses only there (and on its own panel); one
-        // without (the drag, the waits) leaves the game's controls to the player.
+        // A home step takes presses only in its hole; in a game the controls stay live
+        // under the dim (a blocker there would catch the drags that aim, too).
         const scenes::TutorialOverlay& shown = overlay(s.state);
-        if (shown.hole)
+        if (s.state == State::Home)
             Check(s.name, {s.press});
         else
             Check(s.name, s.press.empty() ? std::set<std::string>{} : std::set<std::string>{s.press}, false);
