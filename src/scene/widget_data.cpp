@@ -353,9 +353,12 @@ PopupParts MakePopup(engine::Scene& scene, GameObject* parent, const std::string
     badge->sprite = {"panel#ffffff", {}};
     badge->raycastTarget = false;
     GameObject* value = scene.CreateObject(name + "Value", parts.object);
-    AddRect(value, {300.0f, 90.0f});
+    // Fills the badge, however the HUD sizes it.
+    AddRect(value, {}, {0.0f, 0.0f})->anchorMax = {1.0f, 1.0f};
     parts.text = value->AddComponent<engine::Text>();
     parts.text->fontSize = 50.0f;
+    parts.text->bestFit = true; // a longer value ("window 0.17°") shrinks to its badge
+    parts.text->minFontSize = 30.0f;
     parts.text->color = kPopupTextColour;
     parts.text->alignment = engine::TextAnchor::MiddleCenter;
     parts.text->raycastTarget = false;

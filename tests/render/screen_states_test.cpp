@@ -353,9 +353,13 @@ protected:
         if (!drawing) return;
         SCOPED_TRACE(s.name);
         Fit(s);
+        const scenes::HudScene& h = G().game.hud;
         for (const scenes::PopupParts* pop :
-             {&G().game.hud.popPercentage, &G().game.hud.popAimAngle, &G().game.hud.popPotAngle}) {
+             {&h.popPercentage, &h.popAimAngle, &h.popPotAngle, &h.popWindow, &h.popWindowFall}) {
             SCOPED_TRACE(pop->object->name());
+            // The potting window's two show only for some shots; the three grades always.
+            const bool always = pop != &h.popWindow && pop != &h.popWindowFall;
+            if (!always && !pop->object->activeInHierarchy()) continue;
             ASSERT_TRUE(pop->text->isDrawn() && pop->text->drawnAlpha() > 0.0f)
                 << "the pop-up is not showing";
             Draw("contrast", s);
