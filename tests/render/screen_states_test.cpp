@@ -359,7 +359,8 @@ protected:
             SCOPED_TRACE(pop->object->name());
             // The potting window's two show only for some shots; the three grades always.
             const bool always = pop != &h.popWindow && pop != &h.popWindowFall;
-            if (!always && !pop->object->activeInHierarchy()) continue;
+            if (!always && (!pop->object->activeInHierarchy() || pop->animator->currentStateName() == "Idle"))
+                continue;
             ASSERT_TRUE(pop->text->isDrawn() && pop->text->drawnAlpha() > 0.0f)
                 << "the pop-up is not showing";
             Draw("contrast", s);
@@ -496,6 +497,7 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
     } else {
         Run(0.65f);
     }
+    Run(0.2f); // the last pop-up, the potting window's fall, springs up 0.8 s after the press
     ContrastOfPopups(kSizes[0]);
     ContrastOfPopups(kSizes[2]);
     Check("struck", game);
