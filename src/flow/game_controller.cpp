@@ -254,6 +254,9 @@ void GameController::LoadGoodPercentage() {
 
 void GameController::SaveGoodPercentage(float GoodPercentage) {
     engine::Debug::Log(kGoodValue);
+    // A cheat game snaps the aim onto the pot: its share is the game's, not the
+    // player's, so it never becomes the best of its setting.
+    if (UseCheat()) return;
     const std::string key = GoodSaveKey();
     const float best = Store->KeyExists(key) ? SaneShare(Store->Load<float>(key, 0.0f)) : 0.0f;
     // Strictly greater: an equal game leaves the store alone (and NaN never wins).
@@ -273,7 +276,7 @@ void GameController::ShowRate() {
     if (Store->KeyExists(kRateKey) || !Store->KeyExists(kFinishedAGameKey)) return;
     if (Dialogs) {
         // The component lives as long as the scene, which outlives any alert on it.
-        Dialogs->ShowTwoButtonAlert({kRateTitle, kRateMessage, kRateYes, kRateNo},
+        Dialogs->ShowTwoButtonAlert({kRateTitle, RateMessage, kRateYes, kRateNo},
                                     [this](int buttonIndex) { AcceptRateAndriod(buttonIndex); });
     }
     // Whatever the answer, or with no dialog at all: the request is made once.

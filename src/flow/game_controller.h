@@ -64,6 +64,9 @@ public:
     static constexpr const char* kRateMessage = "Rate it on Google Play";
     static constexpr const char* kRateYes = "OK";
     static constexpr const char* kRateNo = "No thanks";
+    // Where no store app can take the rating (the desktop, the browser), the prompt says
+    // where OK goes instead: the store's web page in the browser.
+    static constexpr const char* kRateMessageNoStore = "OK opens the game's Google Play page in your browser";
     // Fixed log texts.
     static constexpr const char* kLoginSucceeded = "User logged in successfully.";
     static constexpr const char* kLoginFailed = "User login failed.";
@@ -98,6 +101,9 @@ public:
     std::string StoreAddress;    // the game's page in the app store
     std::string FacebookAddress; // the maker's page
     std::string WebsiteAddress;  // the maker's page for this game
+    // The rate prompt's message: kRateMessage where a store app takes the rating, else
+    // kRateMessageNoStore (the scene picks for its platform).
+    std::string RateMessage = kRateMessageNoStore;
 
     // ---- Platform ----
     platform::SaveStore* Store = nullptr;

@@ -130,6 +130,10 @@ AlertScene BuildAlert(engine::Scene& scene) {
     Place(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {DialogData::kAlertBoxSize.x - 80.0f, 200.0f});
     a.message =
         Label(message, DialogData::kBodyFontSize, engine::Color::White(), engine::TextAnchor::MiddleCenter);
+    // A message longer than a line wraps inside the box, shrinking only if it must.
+    a.message->wrap = true;
+    a.message->bestFit = true;
+    a.message->minFontSize = 28.0f;
 
     const float half = DialogData::kButtonSize.x * 0.5f + 30.0f;
     a.buttons[0] = MakeButton(scene, box, "AlertFirstButton", -half, &a.labels[0]);

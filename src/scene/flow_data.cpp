@@ -212,6 +212,7 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
         scene, canvas, services.store, services.services, [gc] { return gc->CurrentGameMode; }, home);
 
     // ---- The controller ----
+    using GC = Snooker::GameController;
     gc->PC = game.player;
     gc->PS = ps;
     gc->BallSpawner = game.spawner;
@@ -232,12 +233,12 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     gc->StoreAddress = D::kStoreAddress;
     gc->FacebookAddress = D::kFacebookAddress;
     gc->WebsiteAddress = D::kWebsiteAddress;
+    gc->RateMessage = D::kStoreAppTakesRating ? GC::kRateMessage : GC::kRateMessageNoStore;
     gc->Store = &services.store;
     gc->Services = &services.services;
     gc->Dialogs = &services.dialogs;
     gc->Os = &services.os;
 
-    using GC = Snooker::GameController;
     f.startButton->onClick.Subscribe(gc, &GC::StartGame);
     f.tutorialButton->onClick.Subscribe(gc, &GC::StartTutorial);
     f.resetGoodButton->onClick.Subscribe(gc, &GC::ResetGoodPercentage);
@@ -245,6 +246,11 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     f.websiteButton->onClick.Subscribe(gc, &GC::Website);
     f.quitButton->onClick.Subscribe(gc, &GC::Quit);
     f.restartButton->onClick.Subscribe(gc, &GC::Restart);
+    // The result panel closes with its own Home (the controller closes it only at the
+    // next start): left open it stays drawn over the home screen and its Restart would
+    // start a game under it. Closing makes its controls refuse input at once.
+    Snooker::UIDisableAnimation* resultPanel = h.resultPanel.panel;
+    f.resultHomeButton->onClick.Subscribe([resultPanel] { resultPanel->Close(); });
     f.resultHomeButton->onClick.Subscribe(gc, &GC::ReturnHome);
     f.gameHomeButton->onClick.Subscribe(gc, &GC::ReturnHome);
 

@@ -39,6 +39,9 @@ struct FlowData {
         "https://play.google.com/store/apps/details?id=com.veltrane.larkspire";
     static constexpr const char* kFacebookAddress = "https://www.facebook.com/veltranegames";
     static constexpr const char* kWebsiteAddress = "https://www.veltrane.com/larkspire";
+    // Whether a store app takes the rating on this platform; none of our builds has one,
+    // so the rate prompt names the web page OK opens.
+    static constexpr bool kStoreAppTakesRating = false;
     // The mode selector opens on the rating mode, the mode the controller opens in, so
     // what it shows is what holds.
     static constexpr std::int32_t kStartModePivot = 2;

@@ -61,7 +61,8 @@ engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::
 void Caption(engine::Scene& scene, GameObject* toggle, const std::string& text) {
     engine::Text* label =
         MakeLabel(scene, toggle, toggle->name() + "Caption", {0.5f, 0.0f}, {0.0f, 0.0f}, 28.0f, text);
-    label->rectTransform()->sizeDelta = {200.0f, 40.0f};
+    // As wide as the switch: the switches stand at the screen's corners.
+    label->rectTransform()->sizeDelta = {120.0f, 40.0f};
     label->alignment = engine::TextAnchor::MiddleCenter;
 }
 
@@ -95,16 +96,52 @@ HudScene BuildHud(engine::Scene& scene) {
     Caption(scene, h.statToggle.object, "Stats");
     PlaceRect(h.statToggle.drawer, kTopLeft, {}, HudData::kStatDrawerSize)->pivot = kTopLeft;
     stat = h.statToggle.content;
-    h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {340.0f, -60.0f});
-    h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {660.0f, -60.0f});
-    h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {340.0f, -120.0f});
-    h.realPotText = MakeLabel(scene, stat, "RealPottingAngle", kTopLeft, {660.0f, -120.0f});
-    h.currentPercentageText = MakeLabel(scene, stat, "CurrentBallPercentage", kTopLeft, {340.0f, -180.0f});
-    h.realPercentageText = MakeLabel(scene, stat, "RealBallPercentage", kTopLeft, {660.0f, -180.0f});
-    h.goodCountText = MakeLabel(scene, stat, "GoodCount", kTopLeft, {200.0f, -260.0f});
-    h.okCountText = MakeLabel(scene, stat, "OkCount", kTopLeft, {340.0f, -260.0f});
-    h.missCountText = MakeLabel(scene, stat, "MissCount", kTopLeft, {480.0f, -260.0f});
-    h.ballCountText = MakeLabel(scene, stat, "BallCount", kTopLeft, {620.0f, -260.0f});
+    // Boxes as wide as the longest value ("±37.77°", "78.35%"), so that upright, where
+    // the canvas is 1080 units wide, the second column stays clear of the sound switch.
+    constexpr float kLive = 385.0f, kPot = 695.0f, kValueWidth = 190.0f;
+    h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {kLive, -60.0f});
+    h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {kPot, -60.0f});
+    h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {kLive, -120.0f});
+    h.realPotText = MakeLabel(scene, stat, "RealPottingAngle", kTopLeft, {kPot, -120.0f});
+    h.currentPercentageText = MakeLabel(scene, stat, "CurrentBallPercentage", kTopLeft, {kLive, -180.0f});
+    h.realPercentageText = MakeLabel(scene, stat, "RealBallPercentage", kTopLeft, {kPot, -180.0f});
+    for (engine::Text* value : {h.currentAimText, h.realAimText, h.currentPotText, h.realPotText,
+                                h.currentPercentageText, h.realPercentageText})
+        value->rectTransform()->sizeDelta = {kValueWidth, 56.0f};
+    // Each row's name between the switch and the values, so "12.5°" reads as the cut
+    // angle; the live value stands beside it and the value that pots beside that.
+    const struct {
+        const char* name;
+        const char* text;
+        float y;
+    } rows[] = {
+        {"AimCaption", "Aim", -60.0f}, {"CutCaption", "Cut", -120.0f}, {"BallCaption", "Ball", -180.0f}};
+    for (const auto& row : rows) {
+        engine::Text* caption = MakeLabel(scene, stat, row.name, kTopLeft, {235.0f, row.y}, 30.0f, row.text);
+        caption->rectTransform()->sizeDelta = {110.0f, 56.0f};
+        caption->color = {0.72f, 0.78f, 0.8f, 1.0f};
+    }
+    // The counters as "Good 3  Ok 1  Miss 0  Balls 4": a word in the grade's colour,
+    // then the count.
+    const struct {
+        const char* name;
+        const char* word;
+        engine::Color colour;
+        engine::Text** value;
+    } counters[] = {{"GoodCount", "Good", {0.30f, 0.85f, 0.35f, 1.0f}, &h.goodCountText},
+                    {"OkCount", "Ok", {0.98f, 0.80f, 0.20f, 1.0f}, &h.okCountText},
+                    {"MissCount", "Miss", {0.95f, 0.38f, 0.35f, 1.0f}, &h.missCountText},
+                    {"BallCount", "Balls", {0.9f, 0.92f, 0.93f, 1.0f}, &h.ballCountText}};
+    float x = 20.0f;
+    for (const auto& c : counters) {
+        engine::Text* word = MakeLabel(scene, stat, std::string(c.name) + "Caption", kTopLeft,
+                                       {x + 55.0f, -260.0f}, 30.0f, c.word);
+        word->rectTransform()->sizeDelta = {110.0f, 56.0f};
+        word->color = c.colour;
+        *c.value = MakeLabel(scene, stat, c.name, kTopLeft, {x + 150.0f, -260.0f});
+        (*c.value)->rectTransform()->sizeDelta = {80.0f, 56.0f};
+        x += 205.0f;
+    }
 
     // ---- Camera: its drawer; the aim view's sliders are its content ----
     h.cameraPanel = MakePanel(scene, root, "CameraPanel");
@@ -129,19 +166,24 @@ HudScene BuildHud(engine::Scene& scene) {
     h.nextButton->gameObject().SetActive(false);
     h.cheatButton->gameObject().SetActive(false);
 
-    // ---- Outside the panels: they show from a game's start until after the return home ----
-    h.aimStyleButton = MakeButton(scene, root, "AimStyle", "Assist", kTopRight, {-80.0f, -80.0f},
-                                  UiLook::kIconButton, {120.0f, 120.0f}, 26.0f);
+    // ---- The assist button, the sound switch and the lock marker ----
+    // On the camera panel: they close with the game panels at the return home (no faint
+    // Assist circle left on the home screen over its buttons) and refuse input with them.
+    GameObject* corner = h.cameraPanel.object;
+    h.aimStyleButton = MakeButton(scene, corner, "AimStyle", "Assist", kTopRight, {-80.0f, -80.0f},
+                                  UiLook::kIconButton, {120.0f, 120.0f}, 30.0f);
     h.aimStyleButton->gameObject().SetActive(false);
     h.muteToggle =
-        MakeToggle(scene, root, "Mute", {UiLook::kToggleOn, {}}, {UiLook::kToggleOff, {}}, true, 0.0f);
+        MakeToggle(scene, corner, "Mute", {UiLook::kToggleOn, {}}, {UiLook::kToggleOff, {}}, true, 0.0f);
     PlaceRect(h.muteToggle.object, kTopRight, {-220.0f, -70.0f}, {120.0f, 100.0f});
     Caption(scene, h.muteToggle.object, "Sound");
     h.muteToggle.object->SetActive(false);
     // A marker only: it must not catch the pointer, or it would gate nothing useful
-    // and hide the Next button's presses behind it.
-    h.lockImage = scene.CreateObject("LockImage", root);
-    PlaceRect(h.lockImage, kBottomRight, {-180.0f, 260.0f}, {90.0f, 90.0f});
+    // and hide the Next button's presses behind it. It says the cheat is spent for this
+    // shot, so it rides on the Cheat button's corner, clear of its caption, and shows
+    // only where the button does (a rating game has none).
+    h.lockImage = scene.CreateObject("LockImage", &h.cheatButton->gameObject());
+    PlaceRect(h.lockImage, {0.0f, 1.0f}, {0.0f, 0.0f}, {48.0f, 48.0f});
     auto* lock = h.lockImage->AddComponent<engine::Image>();
     lock->sprite = {UiLook::kMarker, {}};
     lock->raycastTarget = false;
@@ -186,11 +228,11 @@ HudScene BuildHud(engine::Scene& scene) {
 
     // ---- Pop-ups, over the table ----
     h.popPercentage = MakePopup(scene, root, "PopPercentage", HudData::kPopPercentageDelay);
-    PlaceRect(h.popPercentage.object, kCentre, {0.0f, 260.0f}, {260.0f, 80.0f});
+    PlaceRect(h.popPercentage.object, kCentre, {0.0f, 260.0f}, {300.0f, 90.0f});
     h.popAimAngle = MakePopup(scene, root, "PopAimAngle", HudData::kPopAimAngleDelay);
-    PlaceRect(h.popAimAngle.object, kCentre, {-300.0f, 200.0f}, {260.0f, 80.0f});
+    PlaceRect(h.popAimAngle.object, kCentre, {-330.0f, 200.0f}, {300.0f, 90.0f});
     h.popPotAngle = MakePopup(scene, root, "PopPotAngle", HudData::kPopPotAngleDelay);
-    PlaceRect(h.popPotAngle.object, kCentre, {300.0f, 200.0f}, {260.0f, 80.0f});
+    PlaceRect(h.popPotAngle.object, kCentre, {330.0f, 200.0f}, {300.0f, 90.0f});
     // The potting window under them: its width, and where the shot fell.
     h.popWindow = MakePopup(scene, root, "PopWindow", HudData::kPopPotAngleDelay + 0.15f);
     PlaceRect(h.popWindow.object, kCentre, {-170.0f, 120.0f}, {320.0f, 70.0f});

@@ -1,6 +1,8 @@
 // The tutorial's overlays and the daily reminder (see tutorial_data.h).
 #include "scene/tutorial_data.h"
 
+#include <span>
+
 #include <cassert>
 #include <string>
 
@@ -20,8 +22,9 @@ std::vector<TutorialStepData> TutorialData::Steps() {
     // (Start and the mode are low), in a game above the table's middle.
     return {
         {State::CheatMode, T::CheatChoice, "The tutorial plays in cheat mode.", {0.0f, 380.0f}, false},
+        // The hole and the arrow go where the text sends the player: Start.
         {State::Home,
-         T::CheatChoice,
+         T::StartButton,
          "The tutorial plays in cheat mode: one button puts the aim on the pot. Press Start.",
          {0.0f, 380.0f},
          false},
@@ -41,8 +44,9 @@ std::vector<TutorialStepData> TutorialData::Steps() {
          "The ghost ball shows where the cue ball meets the object ball.",
          {0.0f, 300.0f},
          false},
+        // The text names the live read-outs, so the hole is on them, not on their switch.
         {State::Stat,
-         T::StatToggle,
+         T::CurrentAimText,
          "Your aim as it stands: aim angle, pot angle and ball percentage.",
          {0.0f, 300.0f},
          true},
@@ -53,7 +57,12 @@ std::vector<TutorialStepData> TutorialData::Steps() {
          true},
         {State::Cheat, T::CheatButton, "Press Cheat to put the aim on the pot.", {0.0f, 300.0f}, false},
         {State::Pot, T::PlayButton, "Press Play to strike.", {0.0f, 300.0f}, false},
-        {State::WaitEnd, T::None, "Good pot. Back to the home screen in a moment.", {0.0f, 300.0f}, false},
+        // Under the table's middle: the pop-ups spring up where the other steps' texts sit.
+        {State::WaitEnd,
+         T::None,
+         "Watch the ball roll. Back to the home screen in a moment.",
+         {0.0f, -150.0f},
+         false},
         {State::End, T::None, "That is all. Good potting!", {0.0f, 0.0f}, true},
     };
 }
@@ -71,7 +80,7 @@ engine::RectTransform* Rect(GameObject* o, Vector2 anchorMin, Vector2 anchorMax,
     return rt;
 }
 
-// An image that only shows: the controls under the overlay must still take the press.
+// An image that only shows: it never catches the pointer itself.
 engine::Image* Picture(GameObject* o, const char* sprite, engine::Color color = engine::Color::White()) {
     auto* img = o->AddComponent<engine::Image>();
     img->sprite = engine::Sprite{sprite, {}};
@@ -107,6 +116,8 @@ engine::RectTransform* TargetOf(TutorialTarget target, GameScene& g, FlowScene& 
         return rectOf(&g.hud.aimStyleButton->gameObject());
     case TutorialTarget::StatToggle:
         return rectOf(g.hud.statToggle.object);
+    case TutorialTarget::CurrentAimText:
+        return rectOf(&g.hud.currentAimText->gameObject());
     case TutorialTarget::RealAimText:
         return rectOf(&g.hud.realAimText->gameObject());
     case TutorialTarget::CheatButton:
@@ -165,6 +176,30 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
             o.hole->pivot = {(at.x * size.x + D::kHoleMargin) / holeSize.x,
                              (at.y * size.y + D::kHoleMargin) / holeSize.y};
             Picture(hole, D::kHoleSprite);
+            // At home, around the hole the step takes no press: four clear panels that
+            // catch the pointer butt onto its edges and reach past the screen's, so only
+            // the control the text names (and the step's own panel, drawn above) answers.
+            // Children of the hole, they follow it as it follows its control. In a game
+            // they would also catch the drags that turn the aim, so there the player's
+            // controls stay live under the dim.
+            struct Side {
+                const char* name;
+                Vector2 anchorMin, anchorMax, pivot, size;
+            };
+            constexpr float kFar = 6000.0f; // beyond any canvas, upright or sideways
+            const Side sides[] = {
+                {"BlockLeft", {0.0f, 0.5f}, {0.0f, 0.5f}, {1.0f, 0.5f}, {kFar, 2.0f * kFar}},
+                {"BlockRight", {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.5f}, {kFar, 2.0f * kFar}},
+                {"BlockAbove", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.0f}, {0.0f, kFar}},
+                {"BlockBelow", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}, {0.0f, kFar}},
+            };
+            const bool atHome =
+                step.target == TutorialTarget::StartButton || step.target == TutorialTarget::CheatChoice;
+            for (const Side& side : atHome ? std::span<const Side>(sides) : std::span<const Side>()) {
+                GameObject* b = scene.CreateObject(side.name, hole);
+                Rect(b, side.anchorMin, side.anchorMax, {}, side.size)->pivot = side.pivot;
+                b->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.0f};
+            }
             // Above the control, unless it sits in the screen's top quarter: then below.
             const bool below = pivot->canvasRect().center().y > 0.75f * pivot->rootCanvas()->canvasSize().y;
             GameObject* arrow = scene.CreateObject("Arrow", o.mask);

@@ -39,6 +39,7 @@ enum class TutorialTarget {
     LieButton,
     AssistButton,
     StatToggle,
+    CurrentAimText,
     RealAimText,
     CheatButton,
     PlayButton

@@ -1,6 +1,8 @@
 // The view's curves, ranges and the assembly of the aim view, cue and camera rig.
 #include "scene/view_data.h"
 
+#include "widgets/home_view_fit.h"
+
 #include "scene/table_scene.h"
 
 namespace scenes {
@@ -130,6 +132,11 @@ ViewScene BuildView(engine::Scene& scene, const TableScene& table,
     rig->DeltaPlanerAnimFocus = D::DeltaPlanerAnimFocus();
     v.camera->transform().SetPosition(D::kHomePosition);
     rig->FindFocus();
+    // At home the whole table shows on a phone held upright too.
+    auto* fit = v.camera->AddComponent<Snooker::HomeViewFit>();
+    fit->Camera = v.viewCamera;
+    fit->View = view;
+    fit->HomeFieldOfView = D::kHomeFieldOfView;
     return v;
 }
 

@@ -100,10 +100,14 @@ AnimatorLayer ToggleLayer(float travel, bool open) {
 }
 
 AnimatorLayer PopupLayer() {
+    // Idle hides the badge: during its delay a pop-up shows nothing rather than a
+    // black value on the dark table before its colour comes.
+    AnimatorState idle{"Idle", 0.0f};
+    idle.tracks.push_back({kPropAlpha, AnimationCurve::Constant(0.0f)});
     return AnimatorLayer{"Base",
-                         {AnimatorState{"Idle", 0.0f}, PopState("UIPopGreen", {0.30f, 0.85f, 0.35f, 1.0f}),
+                         {idle, PopState("UIPopGreen", {0.30f, 0.85f, 0.35f, 1.0f}),
                           PopState("UIPopYellow", {0.98f, 0.80f, 0.20f, 1.0f}),
-                          PopState("UIPopRed", {0.92f, 0.25f, 0.22f, 1.0f})},
+                          PopState("UIPopRed", {1.0f, 0.45f, 0.42f, 1.0f})},
                          "Idle"};
 }
 
@@ -342,8 +346,20 @@ PopupParts MakePopup(engine::Scene& scene, GameObject* parent, const std::string
     AddRect(parts.object, {260.0f, 80.0f});
     parts.animator = parts.object->AddComponent<engine::Animator>();
     parts.animator->layers.push_back(PopupLayer());
-    parts.text = parts.object->AddComponent<engine::Text>();
-    parts.text->fontSize = 40.0f;
+    // A badge in the grade's colour (the animation tints it) with the value in near
+    // black on it: read on its own plate, the value stands out on the cloth, the cushions
+    // and the balls alike, whichever grade it shows.
+    auto* badge = parts.object->AddComponent<engine::Image>();
+    badge->sprite = {"panel#ffffff", {}};
+    badge->raycastTarget = false;
+    GameObject* value = scene.CreateObject(name + "Value", parts.object);
+    // Fills the badge, however the HUD sizes it.
+    AddRect(value, {}, {0.0f, 0.0f})->anchorMax = {1.0f, 1.0f};
+    parts.text = value->AddComponent<engine::Text>();
+    parts.text->fontSize = 50.0f;
+    parts.text->bestFit = true; // a longer value ("window 0.17°") shrinks to its badge
+    parts.text->minFontSize = 30.0f;
+    parts.text->color = kPopupTextColour;
     parts.text->alignment = engine::TextAnchor::MiddleCenter;
     parts.text->raycastTarget = false;
     parts.popup = parts.object->AddComponent<Veltrane::Snooker::ImagePopupUI>();

@@ -144,11 +144,14 @@ struct SliderIconParts {
 SliderIconParts MakeSliderIcon(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                                engine::Sprite on, engine::Sprite off);
 
+// The value's colour on a pop-up's badge: black reads at over 4.5 : 1 on the green,
+// yellow and (light) red badges.
+inline constexpr engine::Color kPopupTextColour{0.0f, 0.0f, 0.0f, 1.0f};
 struct PopupParts {
     engine::GameObject* object = nullptr; // inactive until a strike
     Veltrane::Snooker::ImagePopupUI* popup = nullptr;
     engine::Animator* animator = nullptr;
-    engine::Text* text = nullptr;
+    engine::Text* text = nullptr; // on a child, over the badge the object draws
 };
 PopupParts MakePopup(engine::Scene& scene, engine::GameObject* parent, const std::string& name, float delay);
 

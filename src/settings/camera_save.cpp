@@ -10,6 +10,7 @@ constexpr const char* kAngle = "DeltaAimAngleValue";
 constexpr const char* kFov = "DeltaAimFoucsValue";
 constexpr const char* kHeight = "AimHeightValue";
 constexpr const char* kZoom = "ZoomValue";
+constexpr const char* kFocus = "AimFocusValue";
 
 float Pick(float v, float fallback, bool& replaced) {
     if (IsSliderValue(v)) return v;
@@ -24,6 +25,7 @@ platform::SaveValue ToSaveValue(const CameraSave& c) {
     r.Set(kFov, c.DeltaAimFoucsValue);
     r.Set(kHeight, c.AimHeightValue);
     r.Set(kZoom, c.ZoomValue);
+    r.Set(kFocus, c.AimFocusValue);
     return r;
 }
 
@@ -34,7 +36,10 @@ bool FromSaveValue(const platform::SaveValue& v, CameraSave& out) {
     const auto height = v.Get<float>(kHeight);
     const auto zoom = v.Get<float>(kZoom);
     if (!angle || !fov || !height || !zoom) return false;
-    out = {*angle, *fov, *height, *zoom};
+    // Present but not a number is damage like any other field's; absent is an old save.
+    const auto focus = v.Get<float>(kFocus);
+    if (!focus && v.Field(kFocus)) return false;
+    out = {*angle, *fov, *height, *zoom, focus.value_or(out.AimFocusValue)};
     return true;
 }
 
@@ -48,7 +53,8 @@ CameraSave Sanitized(const CameraSave& c, const CameraSave& fallback, bool& repl
     return {Pick(c.DeltaAimAngleValue, fallback.DeltaAimAngleValue, replaced),
             Pick(c.DeltaAimFoucsValue, fallback.DeltaAimFoucsValue, replaced),
             Pick(c.AimHeightValue, fallback.AimHeightValue, replaced),
-            Pick(c.ZoomValue, fallback.ZoomValue, replaced)};
+            Pick(c.ZoomValue, fallback.ZoomValue, replaced),
+            Pick(c.AimFocusValue, fallback.AimFocusValue, replaced)};
 }
 
 } // namespace Veltrane::Snooker

@@ -7,8 +7,10 @@
 //   CameraSave safe = Sanitized(*back, defaults);      // junk fields replaced
 //
 // DeltaAimFoucsValue carries the field-of-view slider, not the focus slider: the
-// aim view's SetCameraValue puts the second value there, and the focus slider is not
-// kept. The record's field names are the stored names, so they keep their spelling.
+// aim view's SetCameraValue puts the second value there. The focus slider rides in a
+// fifth field, AimFocusValue, so a player's focus survives a restart; a record from
+// before it has four fields and loads with the focus centred. The record's field names
+// are the stored names, so they keep their spelling.
 #pragma once
 
 #include "platform/save_store.h"
@@ -20,13 +22,15 @@ struct CameraSave {
     float DeltaAimFoucsValue = 0.0f; // the field-of-view slider
     float AimHeightValue = 0.0f;
     float ZoomValue = 0.0f;
+    float AimFocusValue = 0.5f; // the focus slider; centred on the ball when not stored
 
     bool operator==(const CameraSave&) const = default;
 };
 
 // The save store's hooks (found by argument-dependent lookup). FromSaveValue needs a
 // record with all four fields as numbers; it keeps non-finite and out-of-range values
-// as they are, so that the reader decides what to do with them.
+// as they are, so that the reader decides what to do with them. AimFocusValue may be
+// missing (a save from before it): it then keeps the value `out` had.
 platform::SaveValue ToSaveValue(const CameraSave& c);
 bool FromSaveValue(const platform::SaveValue& v, CameraSave& out);
 

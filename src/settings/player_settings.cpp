@@ -90,6 +90,7 @@ ObjectPositionController& ViewOf(ObjectPositionController* opc) {
 
 void PutOnSliders(ObjectPositionController& opc, const CameraSave& c) {
     opc.SetCameraValue(c.DeltaAimAngleValue, c.DeltaAimFoucsValue, c.AimHeightValue, c.ZoomValue);
+    if (opc.AimFoucsSlider) opc.AimFoucsSlider->SetValue(c.AimFocusValue);
 }
 
 } // namespace
@@ -97,7 +98,8 @@ void PutOnSliders(ObjectPositionController& opc, const CameraSave& c) {
 CameraSave PlayerSettings::CameraSaveInstance() const {
     const ObjectPositionController& opc = ViewOf(OPC);
     assert(opc.ZoomScaleSlider && "PlayerSettings: the aim view needs its ZoomScaleSlider");
-    return {opc.DeltaAimAngleValue, opc.FOVValue, opc.AimHeightValue, opc.ZoomScaleSlider->value()};
+    return {opc.DeltaAimAngleValue, opc.FOVValue, opc.AimHeightValue, opc.ZoomScaleSlider->value(),
+            opc.AimFoucsSlider ? opc.AimFoucsSlider->value() : CameraSave{}.AimFocusValue};
 }
 
 // ---- Assists --------------------------------------------------------------------------

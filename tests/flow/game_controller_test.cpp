@@ -219,7 +219,9 @@ TEST_F(GameControllerStore, RateIsAskedOnceAfterAFinishedGameWhateverTheAnswer) 
     store.Save("FinishedAGame", true);
     gc->ShowRate();
     ASSERT_EQ(dialogs.Requests().size(), 1u);
-    const platform::AlertRequest expected{"Enjoy Larkspire?", "Rate it on Google Play", "OK", "No thanks"};
+    // No build has a store app to take the rating, so the prompt says where OK goes.
+    const platform::AlertRequest expected{
+        "Enjoy Larkspire?", "OK opens the game's Google Play page in your browser", "OK", "No thanks"};
     EXPECT_EQ(dialogs.Requests()[0], expected);
     // Stored at once, before any answer.
     ASSERT_TRUE(store.KeyExists("Rate"));
@@ -569,6 +571,63 @@ TEST_F(GameControllerScene, AWholeRatingGameFromHomeToResultAndBack) {
     // And a second game can start from here.
     f.startButton->onClick.Invoke();
     EXPECT_EQ(view->m_CurrentObjectLockMode, ObjectLockMode::TransformGame);
+}
+
+// A 20-ball game on the potting aim in each free mode: Normal keeps its 100 % as the
+// setting's best; Cheat (the aim snapped onto the pot) leaves the bests alone, so a
+// cheat game never shows "Best 100%" for the setting it was played on.
+TEST_F(GameControllerScene, OnlyGamesWithoutCheatSetTheBest) {
+    struct Case {
+        const char* name;
+        std::int32_t mode; // the mode selector's index
+        const char* best;  // the home screen's label after the game
+        bool stored;
+    };
+    // Cheat first: both play the same setting, whose key names no mode.
+    const Case cases[] = {{"cheat", 1, "0%", false}, {"normal", 0, "100%", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.tutorial->SetActive(false);
+        gc->SetMode(c.mode);
+        gc->SetMaximumBallNumber(0);
+        const std::string key = gc->GoodSaveKey();
+        f.startButton->onClick.Invoke();
+        Wait(scenes::ViewData::kFlightSeconds + 0.1f);
+        ASSERT_TRUE(p->enabled());
+        for (int ball = 0; ball < 20; ++ball)
+            PlayOneBall();
+        EXPECT_EQ(p->GoodCount, 20);
+        EXPECT_EQ(store.KeyExists(key), c.stored);
+        Wait(3.6f);
+        f.resultHomeButton->onClick.Invoke();
+        Wait(1.6f);
+        EXPECT_EQ(f.goodPercentage->text, c.best);
+        if (dialogs.Requests().size() > 0) dialogs.Answer(1);
+        gc->SetMode(2); // back to Rating, so the next case's SetMode is a change
+    }
+}
+
+// The result panel's Home (and Escape, which presses it) closes the panel: it stops
+// taking input at once and is gone once its closing animation ends, so its Restart
+// can no longer start a game under the home screen.
+TEST_F(GameControllerScene, ResultHomeClosesTheResultPanel) {
+    f.tutorial->SetActive(false);
+    StartAndLand();
+    for (int ball = 0; ball < 19; ++ball)
+        PlayOneBall();
+    g.hud.lieButton->onClick.Invoke();
+    Wait(1.1f);
+    g.hud.playButton->onClick.Invoke();
+    Wait(3.6f);
+    ASSERT_TRUE(g.hud.resultPanel.panel->IsOpened());
+    ASSERT_TRUE(f.restartButton->IsInteractable());
+    f.resultHomeButton->onClick.Invoke();
+    EXPECT_FALSE(f.restartButton->IsInteractable()) << "the closing panel still takes input";
+    EXPECT_FALSE(f.resultHomeButton->IsInteractable());
+    Wait(1.6f);
+    EXPECT_TRUE(HomeShown());
+    EXPECT_FALSE(g.hud.resultPanel.object->activeInHierarchy()) << "the result box is drawn over home";
+    EXPECT_EQ(view->m_CurrentObjectLockMode, ObjectLockMode::Null);
 }
 
 TEST_F(GameControllerScene, LoginResultsAreLogged) {

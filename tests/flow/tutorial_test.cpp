@@ -258,9 +258,10 @@ TEST_F(TutorialScene, HoleAndArrowFollowTheControlLateInTheFrame) {
     const auto& stand = Overlay(State::Stand);
     ASSERT_NE(home.hole, nullptr);
     ASSERT_NE(home.arrow, nullptr);
-    engine::RectTransform* choice = f.mode.choices[1]->GetComponent<engine::RectTransform>();
+    // The home step points at Start; moved each frame, the hole and arrow must follow.
+    engine::RectTransform* choice = f.startButton->gameObject().GetComponent<engine::RectTransform>();
     auto* mover = scene.CreateObject("Mover")->AddComponent<Mover>();
-    mover->target = f.mode.strip->GetComponent<engine::RectTransform>();
+    mover->target = choice;
     const engine::Vector2 standHole = stand.hole->pivotPosition();
     engine::Vector2 before = choice->pivotPosition();
     for (int i = 0; i < 5; ++i) {

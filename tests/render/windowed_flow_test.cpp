@@ -34,6 +34,8 @@ protected:
         ASSERT_TRUE(renderer.Init(why)) << why;
         ASSERT_TRUE(target.Create(kWidth, kHeight, why)) << why;
         renderer.InstallTextMeasure();
+        // A returning player: the first run's tutorial takes no press beside its hole.
+        store.Save("Tutorial", true);
         g = app::BuildWindowedGame(scene, {store, services, dialogs, os});
         g.game.view.viewCamera->SetPixelSize(kWidth, kHeight);
         engine::Canvas::SetScreenSize(scene, {float(kWidth), float(kHeight)});

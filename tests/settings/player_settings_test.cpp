@@ -59,7 +59,7 @@ struct Game {
     // The camera panel's sliders in record order.
     CameraSave Sliders() const {
         return {v.aimAngleSlider->value(), v.fovSlider->value(), v.heightSlider->value(),
-                v.zoomScaleSlider->value()};
+                v.zoomScaleSlider->value(), v.focusSlider->value()};
     }
 
     engine::Scene scene;
@@ -92,15 +92,15 @@ Saved ReadSaved(const platform::SaveStore& store) {
     out.openCamera = StoredBool(store, "OpenCameraSettings");
     out.openStat = StoredBool(store, "OpenStat");
     out.mute = StoredBool(store, "Mute");
-    if (const SaveValue* v = store.Find("CameraSave"); v && v->AsRecord() && v->AsRecord()->size() == 4) {
+    if (const SaveValue* v = store.Find("CameraSave"); v && v->AsRecord() && v->AsRecord()->size() == 5) {
         auto field = [&](const char* name) -> std::optional<float> {
             const SaveValue* f = v->Field(name);
             if (!f || !f->AsFloat()) return std::nullopt;
             return *f->AsFloat();
         };
         auto a = field("DeltaAimAngleValue"), f = field("DeltaAimFoucsValue");
-        auto h = field("AimHeightValue"), z = field("ZoomValue");
-        if (a && f && h && z) out.camera = CameraSave{*a, *f, *h, *z};
+        auto h = field("AimHeightValue"), z = field("ZoomValue"), focus = field("AimFocusValue");
+        if (a && f && h && z && focus) out.camera = CameraSave{*a, *f, *h, *z, *focus};
     }
     return out;
 }
@@ -162,7 +162,7 @@ class PlayerSettingsStoreTest : public PlayerSettingsTest {};
 
 TEST_F(PlayerSettingsStoreTest, EveryKeyKeepsItsNameAndTypeThroughTheFileAndARestart) {
     // Exact binary fractions apart from 0.7, which must still come back bit for bit.
-    const CameraSave camera{0.25f, 0.7f, 0.5f, 0.125f};
+    const CameraSave camera{0.25f, 0.7f, 0.5f, 0.125f, 0.75f};
     {
         DesktopSaveStore store(dir);
         Game g(store);
@@ -172,6 +172,7 @@ TEST_F(PlayerSettingsStoreTest, EveryKeyKeepsItsNameAndTypeThroughTheFileAndARes
         g.s.muteToggle.toggle->SpawnState();
         g.v.aimView->SetCameraValue(camera.DeltaAimAngleValue, camera.DeltaAimFoucsValue,
                                     camera.AimHeightValue, camera.ZoomValue);
+        g.v.focusSlider->SetValue(camera.AimFocusValue);
         g.Frames(3);
         g.scene.Quit();
     }
@@ -184,7 +185,7 @@ TEST_F(PlayerSettingsStoreTest, EveryKeyKeepsItsNameAndTypeThroughTheFileAndARes
         EXPECT_EQ(s.openCamera, true);
         EXPECT_EQ(s.openStat, true);
         EXPECT_EQ(s.mute, true);
-        ASSERT_TRUE(s.camera) << "a record of exactly the four named floats";
+        ASSERT_TRUE(s.camera) << "a record of exactly the five named floats";
         EXPECT_EQ(*s.camera, camera);
     }
 
@@ -201,7 +202,8 @@ TEST_F(PlayerSettingsStoreTest, EveryKeyKeepsItsNameAndTypeThroughTheFileAndARes
     EXPECT_TRUE(g.s.statToggle.toggle->Open);
     EXPECT_EQ(g.Sliders(), camera);
     EXPECT_EQ(g.v.aimView->FOVValue, 0.7f) << "the second field drives the field of view";
-    EXPECT_EQ(g.v.focusSlider->value(), scenes::ViewData::kStartFocus) << "the focus slider is not stored";
+    EXPECT_EQ(g.v.focusSlider->value(), 0.75f) << "the focus slider comes back from the fifth field";
+    EXPECT_EQ(g.v.aimView->DeltaAimFoucsValue, 0.75f) << "and the aim view follows it";
     // The assist and the mute switch wait for a game.
     EXPECT_EQ(g.ps().CurrentAimAssits, AimAssits::Null);
     EXPECT_EQ(engine::AudioListener::volume(), 0.5f);
@@ -518,6 +520,23 @@ TEST_F(PlayerSettingsTest, StoredValuesThatMakeNoSenseAreRefusedAndTheGameGoesOn
                  {"AimHeightValue", SaveValue::Float(0.3f)},
                  {"ZoomValue", SaveValue::Float(0.4f)}}),
          kDefaults},
+        // The focus field came later: present but damaged is damage, out of range falls
+        // back alone, and the four-field record above loads with the focus centred.
+        {"camera focus as text", "CameraSave",
+         record({{"DeltaAimAngleValue", SaveValue::Float(0.1f)},
+                 {"DeltaAimFoucsValue", SaveValue::Float(0.2f)},
+                 {"AimHeightValue", SaveValue::Float(0.3f)},
+                 {"ZoomValue", SaveValue::Float(0.4f)},
+                 {"AimFocusValue", SaveValue::String("left")}}),
+         kDefaults},
+        {"camera focus out of range",
+         "CameraSave",
+         record({{"DeltaAimAngleValue", SaveValue::Float(0.25f)},
+                 {"DeltaAimFoucsValue", SaveValue::Float(0.5f)},
+                 {"AimHeightValue", SaveValue::Float(0.75f)},
+                 {"ZoomValue", SaveValue::Float(0.125f)},
+                 {"AimFocusValue", SaveValue::Float(7.0f)}}),
+         {0.25f, 0.5f, 0.75f, 0.125f, kDefaults.AimFocusValue}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
