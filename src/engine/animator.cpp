@@ -150,7 +150,7 @@ void Animator::RebuildPose() {
     }
 }
 
-float Animator::GetPoseValue(const std::string& property, float fallback) const {
+float Animator::GetPoseValue(std::string_view property, float fallback) const {
     auto it = m_Pose.find(property);
     return it == m_Pose.end() ? fallback : it->second;
 }

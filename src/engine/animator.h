@@ -32,6 +32,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -102,8 +103,8 @@ public:
     void Update(float deltaSeconds);
 
     // Property name -> value at the current times (see the header comment).
-    const std::map<std::string, float>& pose() const { return m_Pose; }
-    float GetPoseValue(const std::string& property, float fallback) const;
+    const std::map<std::string, float, std::less<>>& pose() const { return m_Pose; }
+    float GetPoseValue(std::string_view property, float fallback) const;
 
     // Parameters by name, for the scene and the renderer to read; nothing here acts
     // on them (states change only through Play). A trigger stays set until reset.
@@ -135,7 +136,9 @@ private:
     std::uint64_t FrameNow() const;
 
     mutable std::vector<LayerRun> m_Runs; // one per layer; grows with `layers`
-    std::map<std::string, float> m_Pose;
+    // Looked up by name thousands of times a frame by the renderer: std::less<> finds a
+    // name given as text without building a string.
+    std::map<std::string, float, std::less<>> m_Pose;
     std::vector<const std::string*> m_PoseSet; // the keys the last rebuild wrote (reused)
     std::map<std::string, float> m_Floats;
     std::map<std::string, bool> m_Bools;

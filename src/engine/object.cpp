@@ -2,6 +2,7 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/scene.h"
 
@@ -195,11 +196,17 @@ GameObject* GameObject::Find(const std::string& path) const {
     return nullptr;
 }
 
+std::size_t GameObject::NextLookupSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
     assert(!m_Destroyed && "AddComponent on a destroyed object: keep the object alive or create a new one");
     component->m_Object = this;
     Component* raw = component.get();
     m_Components.push_back(std::move(component));
+    ForgetLookups();
     m_Scene->Register(raw);
 }
 

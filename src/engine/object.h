@@ -10,9 +10,12 @@
 // Coordinates are left-handed with y up; Euler angles are degrees applied z, x, then y.
 #pragma once
 
+#include <array>
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -179,19 +182,38 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
 
+    // The first live component of type T (or implementing T). Remembered per type until
+    // a component is added or destroyed: the renderer asks thousands of these a frame,
+    // and a dynamic_cast each costs more than the rest of the walk.
     template <typename T>
     T* GetComponent() const {
+        const std::size_t slot = LookupSlot<std::remove_cv_t<T>>();
+        const std::uint64_t bit = slot < kLookupSlots ? std::uint64_t{1} << slot : 0;
+        if (m_LookupsKnown & bit) return static_cast<T*>(const_cast<void*>(m_Lookups[slot]));
+        T* found = nullptr;
         for (auto& c : m_Components)
             if (!c->m_Destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    break;
+                }
+        if (bit) {
+            m_Lookups[slot] = static_cast<const void*>(found);
+            m_LookupsKnown |= bit;
+        }
+        return found;
     }
-    // This object, then its parents; inactive objects are skipped unless asked.
+    // This object, then its parents; inactive objects are skipped unless asked. An
+    // object is active in the hierarchy exactly when it lies above every inactive one,
+    // so the walk starts above the highest inactive object.
     template <typename T>
     T* GetComponentInParent(bool includeInactive = false) const {
-        for (const GameObject* o = this; o; o = o->m_Parent)
-            if (includeInactive || o->activeInHierarchy())
-                if (T* t = o->GetComponent<T>()) return t;
+        const GameObject* start = this;
+        if (!includeInactive)
+            for (const GameObject* o = this; o; o = o->m_Parent)
+                if (!o->m_ActiveSelf || o->m_Destroyed) start = o->m_Parent;
+        for (const GameObject* o = start; o; o = o->m_Parent)
+            if (T* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
     // Every component of type T (or implementing interface T) in this subtree, in
@@ -206,12 +228,7 @@ public:
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
-        for (auto& c : m_Components)
-            if (!c->m_Destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        for (auto* child : m_Children)
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        return FirstInSubtree<T>(includeInactive);
     }
 
 private:
@@ -221,11 +238,42 @@ private:
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto& c : m_Components)
-            if (!c->m_Destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto* child : m_Children) child->CollectInChildren<T>(out, includeInactive);
+        CollectInSubtree<T>(out, includeInactive);
     }
+    // Below an object active in the hierarchy (or with includeInactive), a child is
+    // active in the hierarchy exactly when its own flags say so: no walk up per object.
+    bool ActiveBelowActiveParent() const { return m_ActiveSelf && !m_Destroyed; }
+    template <typename T>
+    void CollectInSubtree(std::vector<T*>& out, bool includeInactive) const {
+        // Most objects hold no T at all, which the remembered lookup answers.
+        if (GetComponent<T>())
+            for (auto& c : m_Components)
+                if (!c->m_Destroyed)
+                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto* child : m_Children)
+            if (includeInactive || child->ActiveBelowActiveParent()) child->CollectInSubtree<T>(out, includeInactive);
+    }
+    template <typename T>
+    T* FirstInSubtree(bool includeInactive) const {
+        if (T* t = GetComponent<T>()) return t;
+        for (auto* child : m_Children)
+            if (includeInactive || child->ActiveBelowActiveParent())
+                if (T* t = child->FirstInSubtree<T>(includeInactive)) return t;
+        return nullptr;
+    }
+
+    // What GetComponent found for each type asked (null: none), by the type's slot: each
+    // type asked for gets the next slot on its first lookup. The game asks for a few
+    // dozen types; a type past the last slot is looked up every time.
+    static constexpr std::size_t kLookupSlots = 64;
+    static std::size_t NextLookupSlot();
+    template <typename T>
+    static std::size_t LookupSlot() {
+        static const std::size_t slot = NextLookupSlot();
+        return slot;
+    }
+    // Called whenever the list of live components changes.
+    void ForgetLookups() const { m_LookupsKnown = 0; }
 
     Scene* m_Scene;
     std::string m_Name;
@@ -235,6 +283,8 @@ private:
     GameObject* m_Parent = nullptr;
     std::vector<GameObject*> m_Children;
     std::vector<std::unique_ptr<Component>> m_Components;
+    mutable std::uint64_t m_LookupsKnown = 0; // bit i: m_Lookups[i] holds the answer
+    mutable std::array<const void*, kLookupSlots> m_Lookups;
 };
 
 inline Transform& Component::transform() const { return gameObject().transform(); }

@@ -61,6 +61,7 @@ GameObject* Scene::CloneInto(const GameObject& original, GameObject* parent) {
         clone->m_Created = clone->m_Live = clone->m_FirstFrameDone = clone->m_Destroyed = false;
         Component* raw = clone.get();
         copy->m_Components.push_back(std::move(clone));
+        copy->ForgetLookups();
         m_Components.push_back(raw); // lifecycle calls come once the whole copy exists
     }
     for (auto* child : original.m_Children)
@@ -88,6 +89,7 @@ void Scene::Destroy(GameObject* object) {
             StopAllRoutines(*c);
             const bool created = c->m_Created;
             c->m_Destroyed = true;
+            o->ForgetLookups();
             if (created) c->OnDestroy();
         }
     auto& siblings = object->m_Parent ? object->m_Parent->m_Children : m_Roots;

@@ -9,6 +9,8 @@ namespace {
 template <typename F>
 void ForEachGroup(const GameObject& object, F visit) {
     for (const GameObject* o = &object; o; o = o->parent()) {
+        // Most objects have no group, which the remembered lookup answers without a cast.
+        if (!o->GetComponent<CanvasGroup>()) continue;
         bool stop = false;
         for (const auto& c : o->components()) {
             const auto* g = dynamic_cast<const CanvasGroup*>(c.get());

@@ -2,6 +2,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/animator.h"
@@ -41,17 +42,57 @@ Rect RectTransform::ParentCanvasRect() const {
     return {};
 }
 
+namespace {
+// The rect of a child laid out in parent by its anchors, size and pivot.
+Rect LaidOut(const RectTransform& rt, const Rect& parent) {
+    const Vector2 boxMin{parent.x + parent.width * rt.anchorMin.x, parent.y + parent.height * rt.anchorMin.y};
+    const Vector2 boxMax{parent.x + parent.width * rt.anchorMax.x, parent.y + parent.height * rt.anchorMax.y};
+    const Vector2 size{boxMax.x - boxMin.x + rt.sizeDelta.x, boxMax.y - boxMin.y + rt.sizeDelta.y};
+    const Vector2 pivotAt{boxMin.x + (boxMax.x - boxMin.x) * rt.pivot.x + rt.anchoredPosition.x,
+                          boxMin.y + (boxMax.y - boxMin.y) * rt.pivot.y + rt.anchoredPosition.y};
+    return {pivotAt.x - size.x * rt.pivot.x, pivotAt.y - size.y * rt.pivot.y, size.x, size.y};
+}
+} // namespace
+
 Rect RectTransform::canvasRect() const {
-    // A root canvas's own rect is the whole canvas, whatever its fields say.
-    if (const Canvas* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas())
-        return ParentCanvasRect();
-    const Rect parent = ParentCanvasRect();
-    const Vector2 boxMin{parent.x + parent.width * anchorMin.x, parent.y + parent.height * anchorMin.y};
-    const Vector2 boxMax{parent.x + parent.width * anchorMax.x, parent.y + parent.height * anchorMax.y};
-    const Vector2 size{boxMax.x - boxMin.x + sizeDelta.x, boxMax.y - boxMin.y + sizeDelta.y};
-    const Vector2 pivotAt{boxMin.x + (boxMax.x - boxMin.x) * pivot.x + anchoredPosition.x,
-                          boxMin.y + (boxMax.y - boxMin.y) * pivot.y + anchoredPosition.y};
-    return {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
+    // ParentCanvasRect of each parent in turn, unrolled: one walk up to where the rects
+    // start (a root canvas, or nothing), then the layouts back down. The renderer asks
+    // this of every drawn object and of its parents; recursion made that quadratic in
+    // the depth. Deeper chains than the buffer take the recursive form.
+    constexpr int kDepth = 32;
+    std::array<const RectTransform*, kDepth> chain{};
+    int n = 0;
+    const RectTransform* rt = this;
+    Rect base{};
+    for (;;) {
+        const GameObject& o = rt->gameObject();
+        // A root canvas's own rect is the whole canvas, whatever its fields say.
+        if (const Canvas* c = o.GetComponent<Canvas>(); c && c->isRootCanvas()) {
+            const Vector2 s = c->canvasSize();
+            base = {0.0f, 0.0f, s.x, s.y};
+            break;
+        }
+        if (n == kDepth) {
+            base = rt->ParentCanvasRect();
+            base = LaidOut(*rt, base);
+            break;
+        }
+        chain[static_cast<std::size_t>(n++)] = rt;
+        const GameObject* parent = o.parent();
+        if (!parent) break;
+        if (const auto* prt = parent->GetComponent<RectTransform>()) {
+            rt = prt;
+            continue;
+        }
+        if (const Canvas* c = parent->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+            const Vector2 s = c->canvasSize();
+            base = {0.0f, 0.0f, s.x, s.y};
+        }
+        break;
+    }
+    for (int i = n - 1; i >= 0; --i)
+        base = LaidOut(*chain[static_cast<std::size_t>(i)], base);
+    return base;
 }
 
 Rect RectTransform::rect() const {
