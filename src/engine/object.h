@@ -251,7 +251,8 @@ private:
                 if (!c->m_Destroyed)
                     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (auto* child : m_Children)
-            if (includeInactive || child->ActiveBelowActiveParent()) child->CollectInSubtree<T>(out, includeInactive);
+            if (includeInactive || child->ActiveBelowActiveParent())
+                child->CollectInSubtree<T>(out, includeInactive);
     }
     template <typename T>
     T* FirstInSubtree(bool includeInactive) const {

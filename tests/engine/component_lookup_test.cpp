@@ -89,7 +89,8 @@ void ExpectLookupsMatchTheScan(const Scene& scene, const std::vector<GameObject*
 struct LookupCase {
     const char* name;
     // Changes the scene built below: root > mid > leaf, and a second root "other".
-    std::function<void(Scene&, GameObject* root, GameObject* mid, GameObject* leaf, GameObject* other)> change;
+    std::function<void(Scene&, GameObject* root, GameObject* mid, GameObject* leaf, GameObject* other)>
+        change;
 };
 
 class LookupAfterChange : public ::testing::TestWithParam<LookupCase> {};
@@ -119,22 +120,22 @@ TEST_P(LookupAfterChange, EveryLookupMatchesAPlainScan) {
 }
 
 const LookupCase kLookupCases[] = {
-    {"AddAfterAMiss", [](Scene&, GameObject*, GameObject* mid, GameObject*,
-                         GameObject*) { mid->AddComponent<First>(); }},
-    {"AddASecondOfAKind", [](Scene&, GameObject* root, GameObject*, GameObject*,
-                             GameObject*) { root->AddComponent<First>(); }},
+    {"AddAfterAMiss",
+     [](Scene&, GameObject*, GameObject* mid, GameObject*, GameObject*) { mid->AddComponent<First>(); }},
+    {"AddASecondOfAKind",
+     [](Scene&, GameObject* root, GameObject*, GameObject*, GameObject*) { root->AddComponent<First>(); }},
     {"DestroyTheFoundObject",
      [](Scene& scene, GameObject*, GameObject*, GameObject*, GameObject* other) { scene.Destroy(other); }},
-    {"DestroyAParent", [](Scene& scene, GameObject*, GameObject* mid, GameObject*,
-                          GameObject*) { scene.Destroy(mid); }},
+    {"DestroyAParent",
+     [](Scene& scene, GameObject*, GameObject* mid, GameObject*, GameObject*) { scene.Destroy(mid); }},
     {"DeactivateTheParentWithTheAnswer",
      [](Scene&, GameObject* root, GameObject*, GameObject*, GameObject*) { root->SetActive(false); }},
-    {"DeactivateTheMiddle", [](Scene&, GameObject*, GameObject* mid, GameObject*,
-                               GameObject*) { mid->SetActive(false); }},
-    {"ReparentUnderAnotherAnswer", [](Scene&, GameObject*, GameObject* mid, GameObject*,
-                                      GameObject* other) { mid->SetParent(other); }},
-    {"ReparentToTheRoot", [](Scene&, GameObject*, GameObject*, GameObject* leaf,
-                             GameObject*) { leaf->SetParent(nullptr); }},
+    {"DeactivateTheMiddle",
+     [](Scene&, GameObject*, GameObject* mid, GameObject*, GameObject*) { mid->SetActive(false); }},
+    {"ReparentUnderAnotherAnswer",
+     [](Scene&, GameObject*, GameObject* mid, GameObject*, GameObject* other) { mid->SetParent(other); }},
+    {"ReparentToTheRoot",
+     [](Scene&, GameObject*, GameObject*, GameObject* leaf, GameObject*) { leaf->SetParent(nullptr); }},
     {"CopyASubtree", [](Scene& scene, GameObject* root, GameObject*, GameObject*,
                         GameObject* other) { scene.Instantiate(*root, other); }},
     {"DisableAComponent", [](Scene&, GameObject* root, GameObject*, GameObject*,
