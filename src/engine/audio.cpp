@@ -95,6 +95,12 @@ void AudioSource::PlayDelayed(float seconds) {
     m_Delay = seconds;
 }
 
+// The whole history's room up front, so that starts during play (a replay's clicks and
+// pocket sounds) never allocate as it grows.
+void AudioSource::OnCreate() {
+    m_Plays.reserve(kPlayHistory);
+}
+
 void AudioSource::StartVoice(double offset) {
     m_Scheduled = false;
     m_Playing = true;

@@ -78,6 +78,7 @@ public:
     int playCount() const { return m_PlayCount; }
     const std::vector<AudioPlayRecord>& plays() const { return m_Plays; }
 
+    void OnCreate() override;
     void OnActivate() override;
     void OnFrame() override;
     void OnDeactivate() override;

@@ -149,16 +149,31 @@ void Scene::RefreshComponent(Component& c) {
     if (!c.m_Object->activeInHierarchy()) StopAllRoutines(c);
 }
 
+namespace {
+// The subtree's components in hierarchy order: an object's own, then its children's.
+void CollectSubtree(const GameObject& o, std::vector<Component*>& out) {
+    for (const auto& c : o.components())
+        out.push_back(c.get());
+    for (const GameObject* child : o.children())
+        CollectSubtree(*child, out);
+}
+} // namespace
+
 void Scene::Refresh(GameObject& root) {
-    // Collect first: the calls below may reparent, activate or destroy objects.
-    std::vector<Component*> list;
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        for (auto& c : o->m_Components) list.push_back(c.get());
-        for (auto it = o->m_Children.rbegin(); it != o->m_Children.rend(); ++it) stack.push_back(*it);
-    }
+    // Collect first: the calls below may reparent, activate or destroy objects, and may
+    // refresh again inside (an OnActivate that activates another object), so each
+    // nesting depth keeps a list of its own, kept between calls: a SetActive during a
+    // replay allocates nothing once the lists have grown.
+    const std::size_t depth = m_RefreshDepth;
+    if (m_RefreshLists.size() <= depth) m_RefreshLists.push_back(std::make_unique<std::vector<Component*>>());
+    std::vector<Component*>& list = *m_RefreshLists[depth];
+    list.clear();
+    CollectSubtree(root, list);
+    ++m_RefreshDepth;
+    struct DepthGuard {
+        std::size_t& depth;
+        ~DepthGuard() { --depth; }
+    } depthGuard{m_RefreshDepth};
     IterationGuard guard(m_Iterating);
     // All OnCreate calls of the subtree before any OnActivate, as at start-up.
     for (Component* c : list) {

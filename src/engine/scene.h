@@ -144,6 +144,9 @@ private:
     int m_NextHookToken = 0;
     RoutineId m_NextRoutineId = 0;
     int m_Iterating = 0;
+    // Refresh's component lists, one per nesting depth (see Refresh).
+    std::vector<std::unique_ptr<std::vector<Component*>>> m_RefreshLists;
+    std::size_t m_RefreshDepth = 0;
     bool m_PendingDestroy = false;
     bool m_Started = false;
     bool m_Quit = false;
