@@ -20,6 +20,8 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "simulation/cull_grid.h"
+#include "simulation/rolling_step.h"
 
 namespace Veltrane::Snooker::Physic {
 
@@ -31,16 +33,8 @@ class IPlaneCollider;
 class ICylindricalCollider;
 class SnookerPhysicEngine;
 
-// The largest float s with sqrt(s) <= R, so that for every float s (NaN included)
-// "sqrt(s) <= R" and "s <= LargestSquareWithRootAtMost(R)" agree: sqrt is correctly
-// rounded and monotonic. Lets a distance test skip its square root exactly.
-float LargestSquareWithRootAtMost(float R);
-
-// The rolling step's next velocity, v + ((−(v.Normalized())).Normalized())·c, bit for bit,
-// as the shot loop works it out: with one square root and one division, on the SSE pair
-// on x86; the portable form is what every other build runs.
-engine::Vector2 NextRollingVelocity(engine::Vector2 v, float c);
-engine::Vector2 NextRollingVelocityPortable(engine::Vector2 v, float c);
+// LargestSquareWithRootAtMost (cull_grid.h) and NextRollingVelocity (rolling_step.h)
+// come with this header.
 
 class NumericalColliderSolver : public engine::Cloneable<NumericalColliderSolver> {
 public:
@@ -107,77 +101,9 @@ public:
 private:
     friend struct NumericalColliderSolverTestAccess;
 
-    // RunShot's loop, for two balls and for any number.
-    struct ShotLoopData;
-    void ShotLoopTwo(ShotLoopData& d, int Steps);
-    // The two-ball loop on the lanes of float_pair.h: SSE on x86, or the portable
-    // floats every other build runs, which m_PortableLanes picks on x86 for the tests.
-    template <class Pair, class Quad>
-    void ShotLoopTwoWith(ShotLoopData& d, int Steps);
-    bool m_PortableLanes = false;
-    void ShotLoop(ShotLoopData& d, int Steps);
-    // The grid cell of (x, y), or −1 off the grid.
-    int CellIndex(float x, float y) const;
-    // Off the grid and beyond every collider's and pocket's reach is only assumed
-    // within kFarCoordinate; further out every test runs.
-    static bool FarFromGrid(float x, float y);
-    // Marks the tracked ball potted when (x, y) lies in one of the engine's pockets.
-    void MarkIfInPocket(ShotLoopData& d, float x, float y, int Cell) const;
-
-    // Phase 2 of a step over NextFrameBallPosition; the culled form asks the grid first.
+    // ---- The plain algorithm (numerical_collider_solver.cpp) ----
+    // Phase 2 of a step over NextFrameBallPosition: pairs, cushions, jaws, records.
     void ResolveContactsPlain();
-    void ResolveContactsCulled();
-    // The contact tests of one ball against the cushions and jaws, skipping those whose
-    // bit in Mask is clear (the grid says they cannot touch it); a resolution moves the
-    // ball, so every later collider is then tested. Says whether it resolved any contact.
-    bool CheckCollidersMasked(Ball* b, std::uint64_t Mask);
-    // Per ball, the last two velocities of the step and the velocities they led to, for
-    // the decrement Decrement. Every entry is a true pair of the function it caches
-    // (Reset fills them from the ball at rest), so a hit is always exact.
-    struct DirectionMemo {
-        // Both as the bits of the two floats (x in the low half): integer stores, which the
-        // shot loop's float stores cannot alias.
-        std::uint64_t velocityKey[2];
-        std::uint64_t velocityNext[2];
-        float decrement;
-        DirectionMemo() { Reset(0.0f); }
-        void Reset(float Decrement);
-        // The next velocity from v for decrement c, from the memo when v is one of its two
-        // (v a pair of floats of float_pair.h).
-        template <class Pair>
-        Pair Next(Pair v, float c);
-        // The velocity that key (a velocity's bits) leads to, when the memo holds it.
-        bool Find(std::uint64_t key, std::uint64_t& next) const;
-        // Records key -> next as the newest entry; the older one is dropped.
-        void Insert(std::uint64_t key, std::uint64_t next);
-    };
-    static void RollOneStep(BallStat& s, DirectionMemo& memo, float deceleration, float dt);
-    static BallStat Rolled(BallStat s, DirectionMemo& memo, float deceleration, float dt);
-    // Rebuilds the grid when the colliders' geometry or the largest active radius changed.
-    void PrepareCullGrid();
-    void FindCellEdges();
-    void FindClearRuns();
-    // The colliders that may touch a ball of radius at most m_GridRadius centred at P:
-    // bit i for cushion i, bit 32 + j for jaw j.
-    std::uint64_t CellMask(engine::Vector2 P) const;
-    // The engine's pockets whose capture circle may hold P: bit i for pocket i. Only
-    // with m_PocketGridValid.
-    std::uint32_t PocketMask(engine::Vector2 P) const;
-
-    bool TestPathInpocketPlain(Ball* b, Pocket* p);
-    // The same result; stops as soon as neither jaw nor the capture circle can still be
-    // reached. NeedEndState keeps stepping to the plain trial's last state (the failed
-    // search leaves the ball there).
-    bool TestPathInpocketCulled(Ball* b, Pocket* p, bool NeedEndState);
-    bool TrialCullable(const Pocket* p, const Ball* b) const;
-    // The steps a trial runs: additions of dt to 0 until the time limit.
-    int TrialStepCount();
-    // How many of the next steps provably touch none of the trial's colliders nor the
-    // capture circle (0: test the next one); Reachable tells whether a jaw or the circle
-    // can still be reached at all in the Remaining steps.
-    int TrialSafeSteps(const Ball* b, const Pocket* p, int Remaining, bool SkipJawsAndGoal,
-                       bool& Reachable) const;
-
     // Resolves, in list order, every cushion that b touches; Collide tells whether one did.
     void CheckPlaneCollider(Ball* b, bool& Collide);
     // Resolves, in list order, every jaw that b touches.
@@ -190,6 +116,7 @@ private:
     // True when b, moving on from its current state, drops into p within the
     // simulated time without touching p's cushions.
     bool TestPathInpocket(Ball* b, Pocket* p);
+    bool TestPathInpocketPlain(Ball* b, Pocket* p);
     // One trial of the search: SearchAngleBall leaves StartPosition towards the point
     // ShootScalar along the mouth at the trial speed.
     bool TryShootScalar(Pocket* p, engine::Vector2 StartPosition, engine::Vector2 LeftEnd,
@@ -200,6 +127,39 @@ private:
     static void LeftBoundary(bool B, float tester, float& Min, float& Max);
     static void RightBoundary(bool B, float tester, float& Min, float& Max);
 
+    // ---- The culled step and the shot loops (dynamic_collider_snap_shot_culled.cpp) ----
+    // The plain phase 2 with the grid asked first.
+    void ResolveContactsCulled();
+    // The contact tests of one ball against the cushions and jaws, skipping those whose
+    // bit in Mask is clear (the grid says they cannot touch it); a resolution moves the
+    // ball, so every later collider is then tested. Says whether it resolved any contact.
+    bool CheckCollidersMasked(Ball* b, std::uint64_t Mask);
+    // RunShot's loop, for two balls and for any number.
+    struct ShotLoopData;
+    void ShotLoopTwo(ShotLoopData& d, int Steps);
+    // The two-ball loop on the lanes of float_pair.h: SSE on x86, or the portable
+    // floats every other build runs, which m_PortableLanes picks on x86 for the tests.
+    template <class Pair, class Quad>
+    void ShotLoopTwoWith(ShotLoopData& d, int Steps);
+    bool m_PortableLanes = false;
+    void ShotLoop(ShotLoopData& d, int Steps);
+    // Marks the tracked ball potted when (x, y) lies in one of the engine's pockets.
+    void MarkIfInPocket(ShotLoopData& d, float x, float y, int Cell) const;
+
+    // ---- The culled pot trial (test_path_inpocket_culled.cpp) ----
+    // TestPathInpocketPlain's result; stops as soon as neither jaw nor the capture circle
+    // can still be reached. NeedEndState keeps stepping to the plain trial's last state
+    // (the failed search leaves the ball there).
+    bool TestPathInpocketCulled(Ball* b, Pocket* p, bool NeedEndState);
+    bool TrialCullable(const Pocket* p, const Ball* b) const;
+    // The steps a trial runs: additions of dt to 0 until the time limit.
+    int TrialStepCount();
+    // How many of the next steps provably touch none of the trial's colliders nor the
+    // capture circle (0: test the next one); Reachable tells whether a jaw or the circle
+    // can still be reached at all in the Remaining steps.
+    int TrialSafeSteps(const Ball* b, const Pocket* p, int Remaining, bool SkipJawsAndGoal,
+                       bool& Reachable) const;
+
     // EnvironmentCollider split by kind, in list order, so the step does not cast every
     // collider for every ball. Rebuilt whenever the engine's list differs from the copy
     // it was built from (pointer for pointer), which keeps it exact when the list grows.
@@ -207,41 +167,13 @@ private:
     std::vector<const IPlaneCollider*> m_PlaneColliders;
     std::vector<const ICylindricalCollider*> m_CylindricalColliders;
 
-    // ---- Cull data (see the .cpp for why each is exact) ----
+    // ---- Cull data ----
     // sqrt(s) <= R exactly when s <= m_PairBound, for the last R seen.
     float m_PairBoundRadius = -1.0f;
     float m_PairBound = 0.0f;
-    // The balls of the shot all fit the grid (radius at most m_GridRadius).
+    // The balls of the shot all fit the grid (CullGrid::Prepare).
     bool m_ShotFitsGrid = false;
-    // A uniform grid over the colliders: each cell lists the colliders a ball centred in
-    // it may touch. Valid only when every collider is a plain Cushion or Jaw, at most 32
-    // of each, on a table of sane size.
-    bool m_GridValid = false;
-    float m_GridRadius = -1.0f;
-    float m_GridX0 = 0, m_GridY0 = 0, m_GridX1 = 0, m_GridY1 = 0, m_GridInvCell = 0;
-    int m_GridNx = 0, m_GridNy = 0;
-    static constexpr int kMaxCells = 4096;
-    static constexpr int kMaxPockets = 16;
-    static constexpr int kMaxGeometry = 32 * 4 + 32 * 3 + 1 + 1 + kMaxPockets * 3;
-    std::array<std::uint64_t, kMaxCells> m_Cells{};
-    // Where each column and row of cells begins, and the grid's end (FindCellEdges).
-    static constexpr int kMaxCellsAcross = kMaxCells / 3 + 1;
-    std::array<float, kMaxCellsAcross + 1> m_ColumnStart{};
-    std::array<float, kMaxCellsAcross + 1> m_RowStart{};
-    // Runs of clear cells along each row, leftwards and rightwards from each cell, clear
-    // of colliders ([0]) and of colliders and pockets ([1]) (FindClearRuns).
-    std::array<std::array<std::uint16_t, kMaxCells>, 2> m_ClearLeft{};
-    std::array<std::array<std::uint16_t, kMaxCells>, 2> m_ClearRight{};
-    // The same grid for the engine's pockets (at most kMaxPockets, of sane size), and
-    // the largest square whose root is at most each pocket's radius.
-    bool m_PocketGridValid = false;
-    int m_PocketCount = 0;
-    std::array<std::uint16_t, kMaxCells> m_PocketCells{};
-    std::array<engine::Vector2, kMaxPockets> m_PocketCentre{};
-    std::array<float, kMaxPockets> m_PocketBound{};
-    // The geometry the grid was built from, float for float.
-    std::array<float, kMaxGeometry> m_GridGeometry{};
-    int m_GridGeometrySize = -1;
+    CullGrid m_Grid;
     static constexpr std::size_t kMaxMemoBalls = 16;
     std::array<DirectionMemo, kMaxMemoBalls> m_DirectionMemo{};
     // Trial step count for the (time limit, dt) it was counted for.
@@ -286,13 +218,11 @@ struct NumericalColliderSolverTestAccess {
     static void UsePortableLanes(NumericalColliderSolver& s, bool on) { s.m_PortableLanes = on; }
     // The cull grid as the last shot or step prepared it: its cells across and down, the
     // cell of a point, and where each column and row begins (index n: the grid's end).
-    static int Columns(const NumericalColliderSolver& s) { return s.m_GridNx; }
-    static int Rows(const NumericalColliderSolver& s) { return s.m_GridNy; }
-    static int CellIndex(const NumericalColliderSolver& s, float x, float y) { return s.CellIndex(x, y); }
-    static float ColumnStart(const NumericalColliderSolver& s, int i) {
-        return s.m_ColumnStart[static_cast<std::size_t>(i)];
-    }
-    static float RowStart(const NumericalColliderSolver& s, int j) { return s.m_RowStart[static_cast<std::size_t>(j)]; }
+    static int Columns(const NumericalColliderSolver& s) { return s.m_Grid.columns(); }
+    static int Rows(const NumericalColliderSolver& s) { return s.m_Grid.rows(); }
+    static int CellIndex(const NumericalColliderSolver& s, float x, float y) { return s.m_Grid.CellIndex(x, y); }
+    static float ColumnStart(const NumericalColliderSolver& s, int i) { return s.m_Grid.ColumnStart(i); }
+    static float RowStart(const NumericalColliderSolver& s, int j) { return s.m_Grid.RowStart(j); }
 };
 
 } // namespace Veltrane::Snooker::Physic
