@@ -55,7 +55,8 @@ double CircleMargin(double R) {
 // margin bounds the tests' rounding), hence in a cell with the bit set. Outside the
 // grid every collider is further than that, unless the ball is beyond
 // kFarCoordinate, where the plain tests run.
-bool CullGrid::Prepare(const std::vector<Ball*>& balls, const std::vector<const IPlaneCollider*>& planeColliders,
+bool CullGrid::Prepare(const std::vector<Ball*>& balls,
+                       const std::vector<const IPlaneCollider*>& planeColliders,
                        const std::vector<const ICylindricalCollider*>& jawColliders,
                        const std::vector<Pocket*>& pockets) {
     float radius = 0.0f;
@@ -98,7 +99,8 @@ bool CullGrid::Prepare(const std::vector<Ball*>& balls, const std::vector<const 
             g[n++] = p->Radius;
         }
     }
-    if (n == m_GeometrySize && std::memcmp(g.data(), m_Geometry.data(), sizeof(float) * n) == 0) return m_GridValid;
+    if (n == m_GeometrySize && std::memcmp(g.data(), m_Geometry.data(), sizeof(float) * n) == 0)
+        return m_GridValid;
     m_Geometry = g;
     m_GeometrySize = n;
     m_GridValid = false;
@@ -212,7 +214,9 @@ void CullGrid::FindClearRuns() {
     for (std::size_t withPockets = 0; withPockets < 2; ++withPockets) {
         auto& left = m_ClearLeft[withPockets];
         auto& right = m_ClearRight[withPockets];
-        auto clear = [&](std::size_t k) { return m_Cells[k] == 0 && (withPockets == 0 || m_PocketCells[k] == 0); };
+        auto clear = [&](std::size_t k) {
+            return m_Cells[k] == 0 && (withPockets == 0 || m_PocketCells[k] == 0);
+        };
         for (int j = 0; j < ny; ++j) {
             const auto row = static_cast<std::size_t>(j * nx);
             for (int i = 0, run = 0; i < nx; ++i) {

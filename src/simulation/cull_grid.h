@@ -82,12 +82,16 @@ public:
     // The colliders a ball centred at (x, y), in cell Cell, may touch: bit i for cushion
     // i, bit 32 + j for jaw j.
     std::uint64_t ColliderMask(int Cell, float x, float y) const {
-        return Cell >= 0 ? m_Cells[static_cast<std::size_t>(Cell)] : (FarFromGrid(x, y) ? ~std::uint64_t{0} : 0);
+        return Cell >= 0 ? m_Cells[static_cast<std::size_t>(Cell)]
+                         : (FarFromGrid(x, y) ? ~std::uint64_t{0} : 0);
     }
-    std::uint64_t ColliderMask(engine::Vector2 P) const { return ColliderMask(CellIndex(P.x, P.y), P.x, P.y); }
+    std::uint64_t ColliderMask(engine::Vector2 P) const {
+        return ColliderMask(CellIndex(P.x, P.y), P.x, P.y);
+    }
     // The pockets whose capture circle may hold (x, y): bit i for pocket i.
     std::uint32_t PocketMask(int Cell, float x, float y) const {
-        return Cell >= 0 ? m_PocketCells[static_cast<std::size_t>(Cell)] : (FarFromGrid(x, y) ? ~std::uint32_t{0} : 0);
+        return Cell >= 0 ? m_PocketCells[static_cast<std::size_t>(Cell)]
+                         : (FarFromGrid(x, y) ? ~std::uint32_t{0} : 0);
     }
     int pocketCount() const { return m_PocketCount; }
     engine::Vector2 PocketCentre(int i) const { return m_PocketCentre[static_cast<std::size_t>(i)]; }

@@ -48,7 +48,8 @@ void NumericalColliderSolver::BeginShot(const std::vector<Ball*>& Balls) {
         assert(ball && "NumericalColliderSolver: a null entry in the ball list; remove it from BallsOnTable");
         if (ball->gameObject().activeInHierarchy()) NextFrameBallPosition.push_back(ball);
     }
-    m_ShotFitsGrid = m_Grid.Prepare(NextFrameBallPosition, m_PlaneColliders, m_CylindricalColliders, Pockets());
+    m_ShotFitsGrid =
+        m_Grid.Prepare(NextFrameBallPosition, m_PlaneColliders, m_CylindricalColliders, Pockets());
     const float c = Accelaration() * SimulationDeltaTime();
     for (DirectionMemo& m : m_DirectionMemo)
         m.Reset(c);
@@ -234,8 +235,9 @@ void NumericalColliderSolver::ShotLoopTwoWith(ShotLoopData& d, int Steps) {
         if (memo.velocityNext[0] == memo.velocityKey[1] && memo.velocityNext[1] == memo.velocityKey[0] &&
             (key == memo.velocityKey[0] || key == memo.velocityKey[1]) && FiniteBits(memo.velocityKey[0]) &&
             FiniteBits(memo.velocityKey[1])) {
-            const Pair here = v, there = PairFromBits<Pair>(key == memo.velocityKey[0] ? memo.velocityNext[0]
-                                                                                      : memo.velocityNext[1]);
+            const Pair here = v,
+                       there = PairFromBits<Pair>(key == memo.velocityKey[0] ? memo.velocityNext[0]
+                                                                             : memo.velocityNext[1]);
             r.v[0] = there;
             r.v[1] = here;
             r.v[2] = there;
@@ -278,7 +280,8 @@ void NumericalColliderSolver::ShotLoopTwoWith(ShotLoopData& d, int Steps) {
         r.v[3] = High(r2.next);
         // Each worked-out velocity against the guess the next one was worked out from:
         // lanes 0–1 v1 = s1, 2–3 v2 = s2, 4–5 v3 = s3.
-        const int same = Quad::SameBits(r1.next, QuadOf(s1, s2)).Bits() | Quad::SameBits(r2.next, QuadOf(s3, s3)).Bits() << 4;
+        const int same = Quad::SameBits(r1.next, QuadOf(s1, s2)).Bits() |
+                         Quad::SameBits(r2.next, QuadOf(s3, s3)).Bits() << 4;
         r.n = 1;
         Pair taken = Low(r1.decrement);
         if ((same & 3) == 3 && (holds & 4)) [[likely]] {

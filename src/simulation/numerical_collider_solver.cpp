@@ -77,6 +77,7 @@ void NumericalColliderSolver::RefreshColliderCache() {
 // ---- The step ------------------------------------------------------------------------
 
 void NumericalColliderSolver::ThisFrameDynamicColliderSnapShot(const std::vector<Ball*>& Balls) {
+    // The fast twin, bit for bit this step (dynamic_collider_snap_shot_culled.cpp).
     if (m_Culling) {
         BeginShot(Balls);
         StepShot();
@@ -267,6 +268,7 @@ void NumericalColliderSolver::BallCushionDamp(Vector2 IncidentVelocity, Vector2&
 // the direction even if the ball would drop afterwards. Records nothing; allocates
 // nothing.
 bool NumericalColliderSolver::TestPathInpocket(Ball* b, Pocket* p) {
+    // The fast twin, bit for bit this trial (test_path_inpocket_culled.cpp).
     if (m_Culling && TrialCullable(p, b)) return TestPathInpocketCulled(b, p, m_TrialNeedsEndState);
     return TestPathInpocketPlain(b, p);
 }

@@ -220,7 +220,9 @@ struct NumericalColliderSolverTestAccess {
     // cell of a point, and where each column and row begins (index n: the grid's end).
     static int Columns(const NumericalColliderSolver& s) { return s.m_Grid.columns(); }
     static int Rows(const NumericalColliderSolver& s) { return s.m_Grid.rows(); }
-    static int CellIndex(const NumericalColliderSolver& s, float x, float y) { return s.m_Grid.CellIndex(x, y); }
+    static int CellIndex(const NumericalColliderSolver& s, float x, float y) {
+        return s.m_Grid.CellIndex(x, y);
+    }
     static float ColumnStart(const NumericalColliderSolver& s, int i) { return s.m_Grid.ColumnStart(i); }
     static float RowStart(const NumericalColliderSolver& s, int j) { return s.m_Grid.RowStart(j); }
 };
