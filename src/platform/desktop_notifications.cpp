@@ -34,26 +34,14 @@ std::vector<std::string> DesktopNotifications::NotifyCommand(const NotificationC
 }
 
 void DesktopNotifications::Update(float seconds) {
-    if (!(seconds > 0.0f)) return;
-    m_Pending += seconds;
-    const auto whole = static_cast<long long>(m_Pending);
-    if (whole <= 0) return;
-    m_Pending -= static_cast<double>(whole);
-    m_Book.AdvanceTime(std::chrono::seconds{whole});
-    const auto& deliveries = m_Book.Deliveries();
-    for (; m_Seen < deliveries.size(); ++m_Seen) {
-        const auto& d = deliveries[m_Seen];
-        if (!d.shown) continue; // withheld: no consent
-        for (const auto& s : m_Book.ScheduledNotifications()) {
-            if (s.id != d.id) continue;
-            if (m_Launch(NotifyCommand(s.content))) {
-                ++m_Shown;
-            } else if (!m_Warned) {
-                engine::Debug::LogWarning(kNoNotifier);
-                m_Warned = true;
-            }
+    m_Clock.Update(m_Book, seconds, [this](const NotificationContent& content) {
+        if (m_Launch(NotifyCommand(content))) {
+            ++m_Shown;
+        } else if (!m_Warned) {
+            engine::Debug::LogWarning(kNoNotifier);
+            m_Warned = true;
         }
-    }
+    });
 }
 
 } // namespace platform

@@ -44,8 +44,7 @@ public:
 private:
     HeadlessNotifications m_Book; // the schedule, the clock and the consent rule
     Launcher m_Launch;
-    double m_Pending = 0.0;       // real time not yet handed to the whole-second clock
-    std::size_t m_Seen = 0;       // deliveries already handled
+    NotificationClock m_Clock;
     int m_Shown = 0;
     bool m_Warned = false;
 };

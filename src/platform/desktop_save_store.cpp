@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "platform/utc_stamp.h"
 
 namespace platform {
 namespace {
@@ -27,15 +28,6 @@ constexpr size_t kMaxFileSize = 16u * 1024u * 1024u;
 
 std::string ErrorText(int err) {
     return std::error_code(err, std::generic_category()).message();
-}
-
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
 }
 
 // `name` is `prefix` itself (left by an older build) or `prefix` followed by "-...".

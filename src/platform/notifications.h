@@ -17,6 +17,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -119,6 +120,36 @@ private:
     std::vector<Scheduled> m_Scheduled;
     std::vector<Pending> m_Pending;
     std::vector<Delivery> m_Deliveries;
+};
+
+// The real-time clock of a backend that shows notifications: turns a frame's real
+// seconds into the whole-second steps of the schedule it keeps (a HeadlessNotifications,
+// which holds the consent rule), carrying the fraction over, and hands each delivery that
+// came due and was shown to show(content), once.
+//
+//   m_Clock.Update(m_Book, frameSeconds, [&](const NotificationContent& c) { Notify(c); });
+class NotificationClock {
+public:
+    template <class Show>
+    void Update(HeadlessNotifications& book, float seconds, Show&& show) {
+        if (!(seconds > 0.0f)) return;
+        m_Pending += seconds;
+        const auto whole = static_cast<long long>(m_Pending);
+        if (whole <= 0) return;
+        m_Pending -= static_cast<double>(whole);
+        book.AdvanceTime(std::chrono::seconds{whole});
+        const auto& deliveries = book.Deliveries();
+        for (; m_Seen < deliveries.size(); ++m_Seen) {
+            const auto& d = deliveries[m_Seen];
+            if (!d.shown) continue; // withheld: no consent
+            for (const auto& s : book.ScheduledNotifications())
+                if (s.id == d.id) show(s.content);
+        }
+    }
+
+private:
+    double m_Pending = 0.0; // real time not yet handed to the whole-second clock
+    std::size_t m_Seen = 0; // deliveries already handled
 };
 
 } // namespace platform

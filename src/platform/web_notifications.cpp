@@ -18,26 +18,14 @@ void WebNotifications::Update(float seconds) {
         m_AskPending = false;
         if (m_Notifier.askPermission) m_Notifier.askPermission();
     }
-    if (!(seconds > 0.0f)) return;
-    m_Pending += seconds;
-    const auto whole = static_cast<long long>(m_Pending);
-    if (whole <= 0) return;
-    m_Pending -= static_cast<double>(whole);
-    m_Book.AdvanceTime(std::chrono::seconds{whole});
-    const auto& deliveries = m_Book.Deliveries();
-    for (; m_Seen < deliveries.size(); ++m_Seen) {
-        const auto& d = deliveries[m_Seen];
-        if (!d.shown) continue; // withheld: no in-game consent
-        for (const auto& s : m_Book.ScheduledNotifications()) {
-            if (s.id != d.id) continue;
-            if (m_Notifier.show && m_Notifier.show(s.content)) {
-                ++m_Shown;
-            } else if (!m_Warned) {
-                engine::Debug::LogWarning(kNotShown);
-                m_Warned = true;
-            }
+    m_Clock.Update(m_Book, seconds, [this](const NotificationContent& content) {
+        if (m_Notifier.show && m_Notifier.show(content)) {
+            ++m_Shown;
+        } else if (!m_Warned) {
+            engine::Debug::LogWarning(kNotShown);
+            m_Warned = true;
         }
-    }
+    });
 }
 
 } // namespace platform

@@ -52,8 +52,7 @@ public:
 private:
     HeadlessNotifications m_Book; // the schedule, the clock and the in-game consent rule
     Notifier m_Notifier;
-    double m_Pending = 0.0;
-    std::size_t m_Seen = 0;
+    NotificationClock m_Clock;
     int m_Shown = 0;
     bool m_Warned = false;
     bool m_AskPending = false;

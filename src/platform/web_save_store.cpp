@@ -1,24 +1,10 @@
 // The browser's save store over a key-value storage; see web_save_store.h.
 #include "platform/web_save_store.h"
 
-#include <ctime>
-
 #include "engine/log.h"
+#include "platform/utc_stamp.h"
 
 namespace platform {
-
-namespace {
-
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-} // namespace
 
 // ---- MemoryKeyValueStorage -------------------------------------------------------------
 
@@ -49,7 +35,7 @@ std::vector<std::string> MemoryKeyValueStorage::Keys() const {
 // ---- WebSaveStore ----------------------------------------------------------------------
 
 WebSaveStore::WebSaveStore(KeyValueStorage& storage, std::string key, Clock clock)
-    : m_Storage(storage), m_Key(std::move(key)), m_Clock(clock ? std::move(clock) : Clock(UtcStamp)) {
+    : m_Storage(storage), m_Key(std::move(key)), m_Clock(clock ? std::move(clock) : Clock([] { return UtcStamp(); })) {
     bool mainDamaged = false, backupDamaged = false;
     if (TryLoad(m_Key, mainDamaged)) {
         m_Source = Source::Main;
