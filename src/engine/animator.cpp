@@ -30,7 +30,7 @@ void Animator::SyncRuns() const {
 // Returns -1 and logs when there is none.
 int Animator::FindLayer(const std::string& state, int layer, int& stateIndex) const {
     if (layer >= static_cast<int>(layers.size()) || layer < -1) {
-        Debug::LogWarning(kLayerNotFound);
+        Debug::LogWarning(kLayerNotFound, *this);
         return -1;
     }
     const int first = layer < 0 ? 0 : layer;
@@ -43,7 +43,7 @@ int Animator::FindLayer(const std::string& state, int layer, int& stateIndex) co
                 return l;
             }
     }
-    Debug::LogWarning(kStateNotFound);
+    Debug::LogWarning(kStateNotFound, *this);
     return -1;
 }
 

@@ -88,7 +88,7 @@ public:
     // Plays `state` on `layer` (-1: the first layer that has it) from a normalized
     // time (0 = start, 1 = end) or a fixed time in seconds. An unknown state logs
     // "animator state not found", an unknown layer "animator layer not found", and
-    // the current state is kept.
+    // the current state is kept; each line names the animator's object.
     void Play(const std::string& state, int layer = -1, float normalizedTime = 0.0f);
     void PlayInFixedTime(const std::string& state, int layer = -1, float fixedTime = 0.0f);
     bool HasState(const std::string& state, int layer = -1) const;

@@ -69,7 +69,7 @@ bool AudioSource::Playable(const char*& reason) const {
 void AudioSource::Play() {
     const char* reason = nullptr;
     if (!Playable(reason)) {
-        Debug::LogWarning(reason);
+        Debug::LogWarning(reason, *this);
         return;
     }
     m_StartFrame = FrameNow();
@@ -80,7 +80,7 @@ void AudioSource::Play() {
 void AudioSource::PlayDelayed(float seconds) {
     const char* reason = nullptr;
     if (!Playable(reason)) {
-        Debug::LogWarning(reason);
+        Debug::LogWarning(reason, *this);
         return;
     }
     m_StartFrame = FrameNow();

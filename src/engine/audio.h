@@ -59,7 +59,8 @@ public:
 
     // Starts the clip from its beginning, also when it is already playing. Without a
     // clip it logs "audio source has no clip"; on an inactive or disabled source it
-    // logs "audio source is inactive"; either way nothing changes.
+    // logs "audio source is inactive"; either way nothing changes. Both lines name
+    // the source's object.
     void Play();
     // Starts the clip after `seconds` of game time; a pending delay is replaced.
     void PlayDelayed(float seconds);

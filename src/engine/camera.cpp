@@ -13,7 +13,7 @@ constexpr const char* kDegenerate = "camera projection is degenerate";
 
 void Camera::SetPixelSize(int width, int height) {
     if (width <= 0 || height <= 0) {
-        Debug::LogWarning("camera pixel size must be positive");
+        Debug::LogWarning("camera pixel size must be positive", *this);
         return;
     }
     pixelWidth = width;
@@ -60,7 +60,7 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 Matrix4x4 Camera::projectionMatrix() const {
     Matrix4x4 p;
     if (!ProjectionValid()) {
-        Debug::LogError(kDegenerate);
+        Debug::LogError(kDegenerate, *this);
         return p;
     }
     const float c = FocalScale();
@@ -77,7 +77,7 @@ Matrix4x4 Camera::projectionMatrix() const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     if (!ProjectionValid()) {
-        Debug::LogError(kDegenerate);
+        Debug::LogError(kDegenerate, *this);
         return {};
     }
     const Matrix4x4 view = worldToCameraMatrix();
@@ -104,7 +104,7 @@ Vector3 Camera::CameraSpaceDirection(Vector2 screen) const {
 Ray Camera::ScreenPointToRay(Vector2 screen) const {
     const Transform& t = transform();
     if (!ProjectionValid()) {
-        Debug::LogError(kDegenerate);
+        Debug::LogError(kDegenerate, *this);
         return {t.position(), t.forward()};
     }
     const Vector3 local = CameraSpaceDirection(screen);
@@ -115,7 +115,7 @@ Ray Camera::ScreenPointToRay(Vector2 screen) const {
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     const Transform& t = transform();
     if (!ProjectionValid()) {
-        Debug::LogError(kDegenerate);
+        Debug::LogError(kDegenerate, *this);
         return t.position();
     }
     const Vector3 local = CameraSpaceDirection({screen.x, screen.y});

@@ -49,7 +49,8 @@ public:
     // World to GL eye space (see the conventions above).
     Matrix4x4 worldToCameraMatrix() const;
     // GL perspective projection from fieldOfView, aspect and the clip planes. A
-    // degenerate set-up logs "camera projection is degenerate" and gives identity.
+    // degenerate set-up logs "camera projection is degenerate" (naming the camera's
+    // object) and gives identity.
     Matrix4x4 projectionMatrix() const;
 
     // Pixels (bottom-left origin) and depth in front of the camera.

@@ -2,6 +2,14 @@
 #include "engine/log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#if defined(__GNUC__) || defined(__clang__)
+#include <cxxabi.h>
+#endif
+
+#include "engine/object.h"
 
 namespace engine {
 namespace {
@@ -39,6 +47,34 @@ void Write(LogLevel level, std::string_view text) {
 void Log(std::string_view text) { Write(LogLevel::Info, text); }
 void LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
 void LogError(std::string_view text) { Write(LogLevel::Error, text); }
+
+std::string ShortTypeName(const std::type_info& type) {
+    std::string name = type.name();
+#if defined(__GNUC__) || defined(__clang__)
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                 std::free);
+    if (status == 0 && plain) name = plain.get();
+#endif
+    // The namespaces go; a template's arguments stay as they are.
+    const std::size_t args = name.find('<');
+    const std::size_t scope = name.rfind("::", args);
+    if (scope != std::string::npos) name.erase(0, scope + 2);
+    return name;
+}
+
+std::string AtComponent(std::string_view text, const Component& at) {
+    std::string line(text);
+    if (const GameObject* o = at.objectOrNull())
+        line += " on '" + o->name() + "'";
+    else
+        line += " on no object";
+    line += " (" + ShortTypeName(typeid(at)) + ")";
+    return line;
+}
+
+void LogWarning(std::string_view text, const Component& at) { Write(LogLevel::Warning, AtComponent(text, at)); }
+void LogError(std::string_view text, const Component& at) { Write(LogLevel::Error, AtComponent(text, at)); }
 
 int AddSink(Sink sink) {
     int token = g_NextToken++;

@@ -2,6 +2,8 @@
 //
 //   engine::Debug::Log("save");            // information
 //   engine::Debug::LogError("cant be 0");  // misuse at run time: log and return
+//   engine::Debug::LogWarning("audio source has no clip", *this);
+//       // "audio source has no clip on 'CueBall' (AudioSource)": names the object at fault
 //
 // Lines go to stderr unless a capture is active; tests hold an engine::LogCapture to
 // read exactly what was written.
@@ -10,9 +12,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
+
+class Component;
 
 enum class LogLevel { Info, Warning, Error };
 
@@ -27,6 +32,14 @@ void Log(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);
 void Write(LogLevel level, std::string_view text);
+// The same lines naming the component at fault: its object's name and its type, as
+// "<text> on 'CueBall' (PhysicalBall)" ("<text> on no object (PhysicalBall)" before it
+// is attached).
+void LogWarning(std::string_view text, const Component& at);
+void LogError(std::string_view text, const Component& at);
+std::string AtComponent(std::string_view text, const Component& at);
+// A type's name as written in code, without its namespaces: "PhysicalBall".
+std::string ShortTypeName(const std::type_info& type);
 
 using Sink = std::function<void(LogLevel, std::string_view)>;
 // Adds a sink that sees every line; returns a token for RemoveSink.

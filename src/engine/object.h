@@ -86,6 +86,8 @@ public:
     }
     Transform& transform() const;
     Scene& scene() const;
+    // The object, or null for a component not yet attached (for messages about it).
+    const GameObject* objectOrNull() const { return m_Object; }
 
     bool enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);

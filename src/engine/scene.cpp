@@ -326,7 +326,7 @@ void Routine::promise_type::Awaiter::await_suspend(Handle) noexcept {
 
 RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
     if (!owner.m_Object || !owner.m_Object->activeInHierarchy() || owner.m_Destroyed || m_Quit) {
-        Debug::LogWarning("routine not started: its object is inactive");
+        Debug::LogWarning("routine not started: its object is inactive", owner);
         return 0;
     }
     Routine::Handle h = routine.Release();

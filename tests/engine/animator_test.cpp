@@ -144,8 +144,8 @@ TEST_F(AnimatorFixture, UnknownStateOrLayerLogsAndKeepsTheCurrentState) {
     anim->Play("cueaction"); // names are case-sensitive
     anim->Play("Pulse", 0);  // exists, but on another layer
     anim->PlayInFixedTime("CueAction", 5, 0.0f);
-    EXPECT_EQ(log.Count("animator state not found"), 2);
-    EXPECT_EQ(log.Count("animator layer not found"), 1);
+    EXPECT_EQ(log.Count("animator state not found on 'Cue' (Animator)"), 2);
+    EXPECT_EQ(log.Count("animator layer not found on 'Cue' (Animator)"), 1);
     EXPECT_EQ(anim->currentStateName(0), "CueAction");
     EXPECT_FLOAT_EQ(anim->normalizedTime(0), 0.25f);
 }

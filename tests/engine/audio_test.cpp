@@ -107,11 +107,11 @@ TEST_F(AudioSourceFixture, MisuseLogsAndChangesNothing) {
     engine::LogCapture log;
     src->clip = nullptr;
     src->Play();
-    EXPECT_EQ(log.Count("audio source has no clip"), 1);
+    EXPECT_EQ(log.Count("audio source has no clip on 'Sound' (AudioSource)"), 1);
     src->clip = AudioClip::Create("Pocket", 1.0f);
     obj->SetActive(false);
     src->Play();
-    EXPECT_EQ(log.Count("audio source is inactive"), 1);
+    EXPECT_EQ(log.Count("audio source is inactive on 'Sound' (AudioSource)"), 1);
     EXPECT_FALSE(src->isPlaying());
     EXPECT_EQ(src->playCount(), 0);
 }

@@ -51,7 +51,7 @@ TEST(CameraProjectionTest, DegenerateSetUpLogsAndGivesIdentity) {
     cam->fieldOfView = 0.0f;
     engine::LogCapture log;
     EXPECT_EQ(cam->projectionMatrix().m[0], 1.0f);
-    EXPECT_EQ(log.Count("camera projection is degenerate"), 1);
+    EXPECT_EQ(log.Count("camera projection is degenerate on 'Camera' (Camera)"), 1);
 }
 
 struct CameraViewFixture : ::testing::Test {

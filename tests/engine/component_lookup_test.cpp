@@ -1,6 +1,7 @@
 // Component lookups remember their answers per object; these tests change the scene
 // after a lookup (add, destroy, deactivate, reparent, copy) and compare every lookup
-// with a plain scan of the components, so a stale answer fails.
+// with a plain scan of the components, so a stale answer fails. Also the warnings that
+// name the component at fault.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/scene.h"
 
 using engine::Component;
@@ -169,6 +171,40 @@ TEST(ComponentLookup, MoreTypesThanSlotsStillAnswerRight) {
     o->AddComponent<Numbered<77>>();
     ExpectEveryNumberedFound(*o, kTypes);
     EXPECT_NE(o->GetComponent<Numbered<77>>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+namespace deeper::still {
+class Nested : public engine::Cloneable<Nested> {};
+} // namespace deeper::still
+
+// Warnings name the object at fault and the component's type as written in code.
+TEST(ComponentWarnings, NameTheObjectAndTheTypeWithoutItsNamespaces) {
+    Scene scene;
+    GameObject* cue = scene.CreateObject("CueBall");
+    const struct {
+        const Component* at;
+        const char* want;
+    } cases[] = {
+        {cue->AddComponent<Plain>(), "slipped on 'CueBall' (Plain)"},
+        {cue->AddComponent<deeper::still::Nested>(), "slipped on 'CueBall' (Nested)"},
+        {cue->AddComponent<Numbered<7>>(), "slipped on 'CueBall' (Numbered<7>)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::Debug::AtComponent("slipped", *c.at), c.want);
+    const Second loose; // not attached to any object yet
+    EXPECT_EQ(engine::Debug::AtComponent("slipped", loose), "slipped on no object (Second)");
+
+    engine::LogCapture log;
+    engine::Debug::LogWarning("audio source has no clip", *cases[0].at);
+    engine::Debug::LogError("camera projection is degenerate", *cases[1].at);
+    EXPECT_EQ(log.Entries(),
+              (std::vector<engine::LogEntry>{
+                  {engine::LogLevel::Warning, "audio source has no clip on 'CueBall' (Plain)"},
+                  {engine::LogLevel::Error, "camera projection is degenerate on 'CueBall' (Nested)"}}));
 }
 
 } // namespace

@@ -306,7 +306,7 @@ TEST_F(RoutineTest, DisablingKeepsRoutinesDeactivatingStopsThem) {
     parent->SetActive(false);
     engine::LogCapture capture;
     EXPECT_EQ(p->StartRoutine(p->IeSteps(0.1f, 1)), 0u);
-    EXPECT_EQ(capture.Count("routine not started: its object is inactive"), 1);
+    EXPECT_EQ(capture.Count("routine not started: its object is inactive on 'Child' (Probe)"), 1);
 }
 
 TEST_F(RoutineTest, StopAllStopsOnlyTheOwnersRoutines) {

@@ -76,7 +76,7 @@ TEST_F(SliderValueFixture, NotANumberIsLoggedAndIgnored) {
     slider->SetValue(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(slider->value(), 0.3f);
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(log.Count("slider value is not a number"), 1);
+    EXPECT_EQ(log.Count("slider value is not a number on 'FOV' (Slider)"), 1);
 }
 
 TEST_F(SliderValueFixture, FillAndHandleAnchorsFollowTheValue) {

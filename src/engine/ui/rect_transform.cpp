@@ -198,7 +198,7 @@ float Canvas::scaleFactor() const {
         return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
     if (!(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f && screenSize.x > 0.0f &&
           screenSize.y > 0.0f)) {
-        Debug::LogWarning("canvas reference resolution and screen size must be positive");
+        Debug::LogWarning("canvas reference resolution and screen size must be positive", *this);
         return 1.0f;
     }
     if (fitTurnedReference) {

@@ -11,7 +11,7 @@ namespace engine {
 
 void Slider::Set(float v, bool notify) {
     if (v != v) {
-        Debug::LogWarning("slider value is not a number");
+        Debug::LogWarning("slider value is not a number", *this);
         return;
     }
     const float lo = std::min(m_Min, m_Max), hi = std::max(m_Min, m_Max);

@@ -32,7 +32,7 @@ public:
 
     float value() const { return m_Value; }
     // Clamps (and rounds) then raises onValueChanged if the value changed. NaN logs
-    // "slider value is not a number" and is ignored.
+    // "slider value is not a number" (naming the slider's object) and is ignored.
     void SetValue(float v) { Set(v, true); }
     void SetValueWithoutNotify(float v) { Set(v, false); }
     // (value - min) / (max - min), 0 for an empty range.
