@@ -73,8 +73,12 @@ std::string AtComponent(std::string_view text, const Component& at) {
     return line;
 }
 
-void LogWarning(std::string_view text, const Component& at) { Write(LogLevel::Warning, AtComponent(text, at)); }
-void LogError(std::string_view text, const Component& at) { Write(LogLevel::Error, AtComponent(text, at)); }
+void LogWarning(std::string_view text, const Component& at) {
+    Write(LogLevel::Warning, AtComponent(text, at));
+}
+void LogError(std::string_view text, const Component& at) {
+    Write(LogLevel::Error, AtComponent(text, at));
+}
 
 int AddSink(Sink sink) {
     int token = g_NextToken++;

@@ -193,17 +193,37 @@ public:
         const std::uint64_t bit = slot < kLookupSlots ? std::uint64_t{1} << slot : 0;
         if (m_LookupsKnown & bit) return static_cast<T*>(const_cast<void*>(m_Lookups[slot]));
         T* found = nullptr;
+        bool several = false;
         for (auto& c : m_Components)
             if (!c->m_Destroyed)
                 if (auto* t = dynamic_cast<T*>(c.get())) {
+                    if (found) {
+                        several = true;
+                        break;
+                    }
                     found = t;
-                    break;
                 }
         if (bit) {
             m_Lookups[slot] = static_cast<const void*>(found);
             m_LookupsKnown |= bit;
+            m_LookupsSeveral = several ? m_LookupsSeveral | bit : m_LookupsSeveral & ~bit;
         }
         return found;
+    }
+    // Calls visit(T&) for each live component of type T (or implementing T), in order.
+    // An object with at most one (nearly every one) costs a remembered lookup, no cast.
+    template <typename T, typename F>
+    void ForEachComponent(F&& visit) const {
+        T* first = GetComponent<T>();
+        if (!first) return;
+        const std::size_t slot = LookupSlot<std::remove_cv_t<T>>();
+        if (slot < kLookupSlots && !(m_LookupsSeveral & (std::uint64_t{1} << slot))) {
+            visit(*first);
+            return;
+        }
+        for (auto& c : m_Components)
+            if (!c->m_Destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) visit(*t);
     }
     // This object, then its parents; inactive objects are skipped unless asked. An
     // object is active in the hierarchy exactly when it lies above every inactive one,
@@ -247,11 +267,7 @@ private:
     bool ActiveBelowActiveParent() const { return m_ActiveSelf && !m_Destroyed; }
     template <typename T>
     void CollectInSubtree(std::vector<T*>& out, bool includeInactive) const {
-        // Most objects hold no T at all, which the remembered lookup answers.
-        if (GetComponent<T>())
-            for (auto& c : m_Components)
-                if (!c->m_Destroyed)
-                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        ForEachComponent<T>([&](T& t) { out.push_back(&t); });
         for (auto* child : m_Children)
             if (includeInactive || child->ActiveBelowActiveParent())
                 child->CollectInSubtree<T>(out, includeInactive);
@@ -286,7 +302,8 @@ private:
     GameObject* m_Parent = nullptr;
     std::vector<GameObject*> m_Children;
     std::vector<std::unique_ptr<Component>> m_Components;
-    mutable std::uint64_t m_LookupsKnown = 0; // bit i: m_Lookups[i] holds the answer
+    mutable std::uint64_t m_LookupsKnown = 0;   // bit i: m_Lookups[i] holds the answer
+    mutable std::uint64_t m_LookupsSeveral = 0; // bit i: the object has more than one
     mutable std::array<const void*, kLookupSlots> m_Lookups;
 };
 

@@ -35,7 +35,8 @@ std::vector<std::string> MemoryKeyValueStorage::Keys() const {
 // ---- WebSaveStore ----------------------------------------------------------------------
 
 WebSaveStore::WebSaveStore(KeyValueStorage& storage, std::string key, Clock clock)
-    : m_Storage(storage), m_Key(std::move(key)), m_Clock(clock ? std::move(clock) : Clock([] { return UtcStamp(); })) {
+    : m_Storage(storage), m_Key(std::move(key)),
+      m_Clock(clock ? std::move(clock) : Clock([] { return UtcStamp(); })) {
     bool mainDamaged = false, backupDamaged = false;
     if (TryLoad(m_Key, mainDamaged)) {
         m_Source = Source::Main;

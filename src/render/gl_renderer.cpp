@@ -777,11 +777,10 @@ void GlRenderer::BuildUiList(const engine::Scene& scene) {
 void GlRenderer::WalkUi(const engine::GameObject& o) {
     // Parents before children, siblings in order: later ones are drawn on top.
     if (!o.activeInHierarchy()) return;
-    // The remembered lookup answers "no graphic here" without a cast per component.
-    if (o.GetComponent<engine::Graphic>())
-        for (const auto& c : o.components())
-            if (const auto* g = dynamic_cast<const engine::Graphic*>(c.get()))
-                if (g->isDrawn()) AddGraphic(*g);
+    // A remembered lookup: no cast per component.
+    o.ForEachComponent<const engine::Graphic>([this](const engine::Graphic& g) {
+        if (g.isDrawn()) AddGraphic(g);
+    });
     for (const engine::GameObject* child : o.children())
         WalkUi(*child);
 }

@@ -39,7 +39,8 @@ TEST(NotificationClock, FramesAddUpToWholeSecondsAndEachDeliveryIsHandedOverOnce
         HeadlessNotifications book;
         book.Initialize();
         book.GrantDataPrivacyConsent();
-        ASSERT_EQ(book.Schedule(std::chrono::seconds{0}, {.title = "Train"}, NotificationRepeat::EveryMinute), 1);
+        ASSERT_EQ(book.Schedule(std::chrono::seconds{0}, {.title = "Train"}, NotificationRepeat::EveryMinute),
+                  1);
         NotificationClock clock;
         std::vector<std::string> handed;
         for (float f : c.frames)

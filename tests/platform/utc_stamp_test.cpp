@@ -18,7 +18,7 @@ struct StampCase {
 TEST(UtcStamp, GivenTimesInBasicIsoForm) {
     const StampCase cases[] = {
         {0, "19700101T000000Z"},
-        {951782400, "20000229T000000Z"},  // a leap day of a century's leap year
+        {951782400, "20000229T000000Z"}, // a leap day of a century's leap year
         {1700000000, "20231114T221320Z"},
         {1798761599, "20261231T235959Z"}, // the last second of a year
         {4102444800, "21000101T000000Z"}, // past 2038: 64-bit time

@@ -9,16 +9,16 @@ namespace {
 template <typename F>
 void ForEachGroup(const GameObject& object, F visit) {
     for (const GameObject* o = &object; o; o = o->parent()) {
-        // Most objects have no group, which the remembered lookup answers without a cast.
-        if (!o->GetComponent<CanvasGroup>()) continue;
-        bool stop = false;
-        for (const auto& c : o->components()) {
-            const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!g || !g->enabled()) continue;
-            if (!visit(*g)) return;
-            stop = stop || g->ignoreParentGroups;
-        }
-        if (stop) return;
+        bool stop = false, done = false;
+        o->ForEachComponent<const CanvasGroup>([&](const CanvasGroup& g) {
+            if (done || !g.enabled()) return;
+            if (!visit(g)) {
+                done = true;
+                return;
+            }
+            stop = stop || g.ignoreParentGroups;
+        });
+        if (done || stop) return;
     }
 }
 } // namespace

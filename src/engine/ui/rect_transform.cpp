@@ -126,9 +126,26 @@ Vector2 RectTransform::posedOffset() const {
     return {sum.x * s, sum.y * s};
 }
 
+// screenRect() moved by posedOffset(), operation for operation, with one walk up for
+// what both need (the root canvas, the poses' offsets) instead of three: the renderer
+// asks this of every drawn object and of its scaled and masking parents.
 Rect RectTransform::posedScreenRect() const {
-    Rect r = screenRect();
-    const Vector2 d = posedOffset();
+    const Canvas* root = nullptr;
+    Vector2 sum{};
+    bool any = false;
+    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+        if (const Canvas* c = o->GetComponent<Canvas>()) root = c;
+        if (const auto* anim = o->GetComponent<Animator>()) {
+            const auto& pose = anim->pose();
+            if (pose.empty()) continue;
+            if (auto it = pose.find(kPoseOffsetX); it != pose.end()) sum.x += it->second, any = true;
+            if (auto it = pose.find(kPoseOffsetY); it != pose.end()) sum.y += it->second, any = true;
+        }
+    }
+    const float s = root ? root->scaleFactor() : 1.0f;
+    const Rect c = canvasRect();
+    Rect r{c.x * s, c.y * s, c.width * s, c.height * s};
+    const Vector2 d = any ? Vector2{sum.x * s, sum.y * s} : Vector2{};
     r.x += d.x, r.y += d.y;
     return r;
 }
