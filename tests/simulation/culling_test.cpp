@@ -486,3 +486,85 @@ TEST(CullingSearches, RandomSearchesOnJitteredTablesFindThePlainDirection) {
 }
 
 } // namespace
+
+namespace {
+
+using Veltrane::Snooker::Physic::CullGrid;
+using Veltrane::Snooker::Physic::ICylindricalCollider;
+using Veltrane::Snooker::Physic::IPlaneCollider;
+
+// The grid alone, on the table and on jittered ones: every cushion and jaw that reports
+// a ball touching has its bit in the ball's cell, every pocket circle that holds a
+// centre has its bit, and no point of a clear box has any. A grid that under-reported
+// would let the step skip a real contact.
+TEST(CullingGrid, ReportsEveryContactAndClearBoxesHoldNone) {
+    Rng rng(11);
+    for (int variant = 0; variant < 4; ++variant) {
+        SCOPED_TRACE("variant " + std::to_string(variant));
+        Table table;
+        if (variant > 0) Jitter(table, rng, 1.0f * static_cast<float>(variant));
+        const auto& ts = table.t.table;
+        const std::vector<const IPlaneCollider*> planes(ts.cushions.begin(), ts.cushions.end());
+        const std::vector<const ICylindricalCollider*> jaws(ts.jaws.begin(), ts.jaws.end());
+        const std::vector<Ball*> balls = table.Balls();
+        CullGrid grid;
+        ASSERT_TRUE(grid.Prepare(balls, planes, jaws, ts.pockets));
+        ASSERT_TRUE(grid.pocketsValid());
+        Ball* ball = balls.front();
+        int contacts = 0, clearPoints = 0;
+        for (int i = 0; i < 20000; ++i) {
+            // Mostly near a collider, where a wrong bit matters; some anywhere.
+            Vector2 at;
+            const int pick = rng.Int(3);
+            if (pick == 0) {
+                const Cushion* c =
+                    ts.cushions[static_cast<std::size_t>(rng.Int(static_cast<int>(ts.cushions.size())))];
+                at = c->StartCushion + (c->EndCushion - c->StartCushion) * rng.Range(-0.1f, 1.1f) +
+                     Vector2{rng.Range(-6.0f, 6.0f), rng.Range(-6.0f, 6.0f)};
+            } else if (pick == 1) {
+                const Jaw* j = ts.jaws[static_cast<std::size_t>(rng.Int(static_cast<int>(ts.jaws.size())))];
+                at = j->ThisCircleCenter + Vector2{rng.Range(-6.0f, 6.0f), rng.Range(-6.0f, 6.0f)};
+            } else {
+                at = Vector2{rng.Range(-200.0f, 200.0f), rng.Range(-120.0f, 120.0f)};
+            }
+            ball->Ballstat = BallStat{false, at, Vector2{1.0f, 0.0f}};
+            const int cell = grid.CellIndex(at.x, at.y);
+            const std::uint64_t mask = grid.ColliderMask(cell, at.x, at.y);
+            for (std::size_t k = 0; k < planes.size(); ++k)
+                if (planes[k]->Collide(*ball)) {
+                    ++contacts;
+                    ASSERT_TRUE(mask >> k & 1u) << "cushion " << k << " at " << at.x << ", " << at.y;
+                }
+            for (std::size_t k = 0; k < jaws.size(); ++k)
+                if (jaws[k]->Collide(*ball)) {
+                    ++contacts;
+                    ASSERT_TRUE(mask >> (32 + k) & 1u) << "jaw " << k << " at " << at.x << ", " << at.y;
+                }
+            const std::uint32_t pockets = grid.PocketMask(cell, at.x, at.y);
+            for (std::size_t k = 0; k < ts.pockets.size(); ++k)
+                if (ts.pockets[k]->CheckBallGoal(at))
+                    ASSERT_TRUE(pockets >> k & 1u) << "pocket " << k << " at " << at.x << ", " << at.y;
+            for (bool withPockets : {false, true}) {
+                float x0, y0, x1, y1;
+                if (!grid.ClearBox(at.x, at.y, withPockets, x0, y0, x1, y1)) continue;
+                ASSERT_TRUE(at.x >= x0 && at.x < x1 && at.y >= y0 && at.y < y1);
+                ASSERT_EQ(mask, 0u);
+                // Its corners and a random point in it are as clear.
+                for (const Vector2 p :
+                     {Vector2{x0, y0}, Vector2{std::nextafter(x1, x0), std::nextafter(y1, y0)},
+                      Vector2{rng.Range(x0, x1), rng.Range(y0, y1)}}) {
+                    if (!(p.x < x1 && p.y < y1)) continue;
+                    const int c = grid.CellIndex(p.x, p.y);
+                    ++clearPoints;
+                    ASSERT_EQ(grid.ColliderMask(c, p.x, p.y), 0u) << p.x << ", " << p.y;
+                    if (withPockets) ASSERT_EQ(grid.PocketMask(c, p.x, p.y), 0u) << p.x << ", " << p.y;
+                }
+            }
+        }
+        // The cases reach both sides of the question.
+        EXPECT_GT(contacts, 1000);
+        EXPECT_GT(clearPoints, 1000);
+    }
+}
+
+} // namespace
