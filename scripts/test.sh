@@ -7,30 +7,59 @@
 #   4. the golden shot hashes in five builds, and the flags that would break them refused;
 #   5. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   sudo bash scripts/test.sh        (as root on a fresh Debian 12)
+# It uses every core nproc reports (taskset -c 0,1 bash scripts/test.sh runs it on two)
+# and prints each stage's time at its end and a table of them all at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs="$(nproc)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
+
+# Times one stage: its title, its command, and the minutes it took, kept for the table.
+stage_names=() stage_seconds=()
+stage() { # <title> <command...>
+  local title=$1 start=$SECONDS
+  shift
+  echo "== $title"
+  "$@"
+  stage_names+=("$title")
+  stage_seconds+=($((SECONDS - start)))
+  echo "== $title: $((SECONDS - start)) s"
+}
+
+# The everyday build, with GCC named so that the determinism stage can take its gcc
+# column from this folder instead of building the same objects again.
+everyday_build() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+  cmake --build build -j"$jobs"
+}
+
 # The render and end-to-end tests need a display for their GLES context: give them a
 # virtual one when xvfb is installed (they skip, saying why, without one). No sound
 # device is needed either.
 export ALSOFT_DRIVERS=null
-if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir build --output-on-failure -j"$jobs"
-else
-  ctest --test-dir build --output-on-failure -j"$jobs"
-fi
+whole_suite() {
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir build --output-on-failure -j"$jobs"
+  else
+    ctest --test-dir build --output-on-failure -j"$jobs"
+  fi
+}
 
-echo "== fuzzing the save loader"
-LARK_FUZZ_JOBS="$jobs" sh tools/fuzz/run.sh 30
+stage "the everyday build" everyday_build
+stage "the whole suite" whole_suite
+stage "fuzzing the save loader" env LARK_FUZZ_JOBS="$jobs" sh tools/fuzz/run.sh 30
+stage "the browser build" env JOBS="$jobs" bash scripts/test-web.sh
+stage "determinism across builds (gcc, clang, -march=x86-64-v3, -O0, wasm)" \
+  env LARK_JOBS="$jobs" LARK_DET_GCC_BUILD=build bash scripts/check-determinism.sh
+# The everyday run's timings order the sanitizer run's tests, slowest first.
+stage "the whole suite under AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer" \
+  env LARK_JOBS="$jobs" LARK_COST_DATA=build/Testing/Temporary/CTestCostData.txt bash scripts/test-sanitizers.sh
 
-echo "== the browser build"
-JOBS="$jobs" bash scripts/test-web.sh
-
-echo "== determinism across builds (gcc, clang, -march=x86-64-v3, -O0, wasm)"
-bash scripts/check-determinism.sh
-
-echo "== the whole suite under AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer"
-bash scripts/test-sanitizers.sh
+echo
+echo "Every stage passed on $jobs cores:"
+total=0
+for i in "${!stage_names[@]}"; do
+  printf '  %6d s  %s\n' "${stage_seconds[$i]}" "${stage_names[$i]}"
+  total=$((total + stage_seconds[i]))
+done
+printf '  %6d s  in all (%d min), without installing the dependencies\n' "$total" $(((total + 59) / 60))
