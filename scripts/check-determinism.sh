@@ -12,6 +12,9 @@
 # that engine/fp_env.h stops a compile with -ffast-math or -ffinite-math-only.
 #
 #   bash scripts/check-determinism.sh        (LARK_JOBS=8 for more parallel jobs)
+#   LARK_DET_GCC_BUILD=build bash scripts/check-determinism.sh
+#                     (the gcc column from an everyday GCC RelWithDebInfo build already
+#                     made, as scripts/test.sh does; any other build gets its own folder)
 # Prints a table; exits 1 on any difference or failed step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -84,6 +87,7 @@ clang_cxx=$(command -v clang++-14 || command -v clang++ || true)
 clang_cc=$(command -v clang-14 || command -v clang || true)
 
 builds=()              # column order
+gcc_dir=$root/build-det-gcc # the native GCC build: the golden table's printer
 declare -A status      # build -> ok | failed | skipped: why
 declare -A hash        # build|shot -> hash
 
@@ -95,14 +99,46 @@ read_hashes() { # <build> <file>
   done <"$2"
 }
 
+# The value of one variable in a build folder's CMakeCache.txt (empty when unset).
+cache_value() { # <build folder> <variable>
+  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" 2>/dev/null | head -n 1
+}
+
+# Whether a build folder holds exactly the everyday build the gcc column stands for:
+# GCC, RelWithDebInfo, no extra compile or link flags. The test, bench and tools
+# options add targets only, so they do not matter here.
+is_everyday_gcc_build() { # <build folder>
+  local dir=$1 id
+  [[ -f "$dir/CMakeCache.txt" ]] || return 1
+  # The compiler cmake found, as the g++ on PATH (which the own folder would use).
+  id=$(cat "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake 2>/dev/null |
+    sed -n 's/^set(CMAKE_CXX_COMPILER_\(ID\|VERSION\) "\(.*\)")$/\2/p' | tr '\n' ' ')
+  [[ "$id" == "GNU $(g++ -dumpfullversion 2>/dev/null) " ]] || return 1
+  [[ "$(cache_value "$dir" CMAKE_BUILD_TYPE)" == RelWithDebInfo ]] || return 1
+  local var
+  for var in CMAKE_CXX_FLAGS CMAKE_C_FLAGS CMAKE_EXE_LINKER_FLAGS; do
+    [[ -z "$(cache_value "$dir" "$var" | tr -d '[:space:]')" ]] || return 1
+  done
+}
+
 # Configures, builds larkspire-hashes and runs it. Extra arguments go to cmake.
-# run=no builds only (for a CPU that cannot run the binary).
+# run=no builds only (for a CPU that cannot run the binary). The gcc build is taken
+# from LARK_DET_GCC_BUILD when that folder is the same build (configured as it is).
 build_and_run() { # <name> <run: yes|no> <cmake args...>
-  local name=$1 run=$2 dir="$root/build-det-$1"
+  local name=$1 run=$2 dir="$root/build-det-$1" configure=yes
   shift 2
   builds+=("$name")
-  echo "== $name: build-det-$name"
-  if ! cmake -S "$root" -B "$dir" -G Ninja -DLARK_BUILD_TESTS=OFF -DLARK_BUILD_BENCH=OFF -DLARK_BUILD_TOOLS=OFF "$@" \
+  if [[ "$name" == gcc && -n "${LARK_DET_GCC_BUILD:-}" ]]; then
+    if is_everyday_gcc_build "$LARK_DET_GCC_BUILD"; then
+      dir=$(cd "$LARK_DET_GCC_BUILD" && pwd)
+      configure=no
+    else
+      echo "  $LARK_DET_GCC_BUILD is not an everyday GCC RelWithDebInfo build: building build-det-gcc"
+    fi
+  fi
+  [[ "$name" != gcc ]] || gcc_dir=$dir
+  echo "== $name: ${dir#"$root/"}"
+  if [[ $configure == yes ]] && ! cmake -S "$root" -B "$dir" -G Ninja -DLARK_BUILD_TESTS=OFF -DLARK_BUILD_BENCH=OFF -DLARK_BUILD_TOOLS=OFF "$@" \
     >"$logs/$name.cfg" 2>&1; then
     status[$name]="failed: configure (see $logs/$name.cfg)"
     fail "$name: ${status[$name]}"
@@ -133,7 +169,7 @@ run_hashes() { # <name> <command...>
 }
 
 build_and_run gcc yes -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-"$root/build-det-gcc/larkspire-hashes" --golden >"$logs/golden.out" 2>/dev/null || true
+"$gcc_dir/larkspire-hashes" --golden >"$logs/golden.out" 2>/dev/null || true
 if [[ -n "$clang_cxx" ]]; then
   build_and_run clang yes -DCMAKE_C_COMPILER="$clang_cc" -DCMAKE_CXX_COMPILER="$clang_cxx"
 else

@@ -9,6 +9,9 @@
 #   bash scripts/test-sanitizers.sh -R Save   (extra arguments go to ctest)
 #   LARK_ASAN_EXTRA=alloc_dealloc_mismatch=0 bash scripts/test-sanitizers.sh
 #                                             (while one known finding is being fixed)
+#   LARK_COST_DATA=build/Testing/Temporary/CTestCostData.txt bash scripts/test-sanitizers.sh
+#                     (the test timings of another build, where this one has none yet, so
+#                     the slowest tests start first; scripts/test.sh passes the everyday one)
 #
 # Mesa: the render tests' GLES context loads libglapi and the software driver, which
 # are unloaded again at exit, before the leak check; blocks that only those libraries
@@ -62,6 +65,14 @@ if [[ ${#keep[@]} -gt 0 ]]; then
   preload=(env "LD_PRELOAD=${keep[*]}" "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0")
 else
   preload=(env)
+fi
+
+# The same tests are the slow ones here: start them first, from the other build's
+# timings, until this folder has timings of its own.
+costs="$dir/Testing/Temporary/CTestCostData.txt"
+if [[ -n "${LARK_COST_DATA:-}" && -f "$LARK_COST_DATA" && ! -f "$costs" ]]; then
+  mkdir -p "$(dirname "$costs")"
+  cp "$LARK_COST_DATA" "$costs"
 fi
 
 status=0

@@ -7,30 +7,76 @@
 #   4. the golden shot hashes in five builds, and the flags that would break them refused;
 #   5. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   sudo bash scripts/test.sh        (as root on a fresh Debian 12)
+# It uses every core nproc reports (taskset -c 0,1 bash scripts/test.sh runs it on two)
+# and ends with a table of each stage's time and result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs="$(nproc)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
+started=$SECONDS
+
+# Runs and times one stage: its title, its command. A failed stage does not stop the
+# stages after it (each shows its own faults in one run); the table at the end names
+# it and the run exits 1.
+stage_names=() stage_seconds=() stage_results=()
+failed=0
+stage() { # <title> <command...>
+  local title=$1 start=$SECONDS status=0
+  shift
+  echo "== $title"
+  "$@" || status=$?
+  stage_names+=("$title")
+  stage_seconds+=($((SECONDS - start)))
+  if [[ $status -eq 0 ]]; then
+    stage_results+=(passed)
+  else
+    stage_results+=("FAILED (exit $status)")
+    failed=$((failed + 1))
+  fi
+  echo "== $title: ${stage_results[-1]} in $((SECONDS - start)) s"
+}
+
+# The everyday build, with GCC named so that the determinism stage can take its gcc
+# column from this folder instead of building the same objects again.
+everyday_build() {
+  # (&&: inside a stage, set -e does not stop a function.)
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ &&
+    cmake --build build -j"$jobs"
+}
+
 # The render and end-to-end tests need a display for their GLES context: give them a
 # virtual one when xvfb is installed (they skip, saying why, without one). No sound
 # device is needed either.
 export ALSOFT_DRIVERS=null
-if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir build --output-on-failure -j"$jobs"
-else
-  ctest --test-dir build --output-on-failure -j"$jobs"
+whole_suite() {
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir build --output-on-failure -j"$jobs"
+  else
+    ctest --test-dir build --output-on-failure -j"$jobs"
+  fi
+}
+
+stage "the everyday build" everyday_build
+# Without it nothing below has anything to test.
+[[ $failed -eq 0 ]] || exit 1
+stage "the whole suite" whole_suite
+stage "fuzzing the save loader" env LARK_FUZZ_JOBS="$jobs" sh tools/fuzz/run.sh 30
+stage "the browser build" env JOBS="$jobs" bash scripts/test-web.sh
+stage "determinism across builds (gcc, clang, -march=x86-64-v3, -O0, wasm)" \
+  env LARK_JOBS="$jobs" LARK_DET_GCC_BUILD=build bash scripts/check-determinism.sh
+# The everyday run's timings order the sanitizer run's tests, slowest first.
+stage "the whole suite under AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer" \
+  env LARK_JOBS="$jobs" LARK_COST_DATA=build/Testing/Temporary/CTestCostData.txt bash scripts/test-sanitizers.sh
+
+echo
+echo "The stages on $jobs cores:"
+for i in "${!stage_names[@]}"; do
+  printf '  %6d s  %-7s %s\n' "${stage_seconds[$i]}" "${stage_results[$i]%% *}" "${stage_names[$i]}"
+done
+total=$((SECONDS - started))
+printf '  %6d s  in all (%d min), after installing the dependencies\n' "$total" $(((total + 59) / 60))
+if [[ $failed -gt 0 ]]; then
+  echo "test: $failed stage(s) FAILED; their output is above"
+  exit 1
 fi
-
-echo "== fuzzing the save loader"
-LARK_FUZZ_JOBS="$jobs" sh tools/fuzz/run.sh 30
-
-echo "== the browser build"
-JOBS="$jobs" bash scripts/test-web.sh
-
-echo "== determinism across builds (gcc, clang, -march=x86-64-v3, -O0, wasm)"
-bash scripts/check-determinism.sh
-
-echo "== the whole suite under AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer"
-bash scripts/test-sanitizers.sh
+echo "test: every stage passed"
