@@ -84,6 +84,8 @@ DesktopSaveStore::DesktopSaveStore(std::filesystem::path folder, FileSystemOps& 
     // 1. The folder, opened once: a link swapped in for it later changes nothing.
     m_Dir = m_Ops.Open(AT_FDCWD, m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (m_Dir < 0) {
+        m_OffCause = OffCause::System;
+        m_OffReason = ErrorText(errno);
         m_SavingOffReason =
             "cannot open the save folder " + m_Folder.string() + " (" + ErrorText(errno) + ")";
         engine::Debug::LogWarning("save store: " + m_SavingOffReason + "; the game plays on with saving off");
@@ -126,17 +128,20 @@ DesktopSaveStore::~DesktopSaveStore() {
 
 void DesktopSaveStore::TakeLock() {
     const std::string where = std::string(kLockName) + " in " + m_Folder.string();
-    auto off = [&](const std::string& reason) {
+    auto off = [&](const std::string& reason, OffCause cause = OffCause::System,
+                   std::string playerReason = "the save folder holds a file that is not the game's") {
         if (m_Lock >= 0) m_Ops.Close(m_Lock);
         m_Lock = -1;
         m_SavingOffReason = reason;
+        m_OffCause = cause;
+        m_OffReason = std::move(playerReason);
         engine::Debug::LogWarning("save store: " + reason + "; the game plays on with saving off");
     };
     m_Lock = m_Ops.Open(m_Dir, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
     if (m_Lock < 0) {
         const int err = errno;
         if (err == ELOOP) return off(where + " is a symbolic link (remove it)");
-        return off("cannot create " + where + " (" + ErrorText(err) + ")");
+        return off("cannot create " + where + " (" + ErrorText(err) + ")", OffCause::System, ErrorText(err));
     }
     struct stat st {};
     if (m_Ops.Fstat(m_Lock, &st) != 0 || !S_ISREG(st.st_mode))
@@ -149,7 +154,8 @@ void DesktopSaveStore::TakeLock() {
         if (err == EINTR) continue;
         if (err == EWOULDBLOCK)
             return off("another Larkspire game is using the save folder " + m_Folder.string() +
-                       " (close it to keep this game's choices)");
+                           " (close it to keep this game's choices)",
+                       OffCause::OtherGame, "another Larkspire game holds the save folder");
         // A file system without locks (some network shares): write as before, but say so.
         engine::Debug::LogWarning("save store: cannot lock " + where + " (" + ErrorText(err) +
                                   "); two games on this folder would overwrite each other's saves");
@@ -338,6 +344,7 @@ bool DesktopSaveStore::WriteDocument() {
         if (tempExists && m_Ops.Unlink(m_Dir, tempName.c_str()) != 0) m_Leftovers.push_back(tempName);
         if (backupTempExists && m_Ops.Unlink(m_Dir, backupTempName.c_str()) != 0)
             m_Leftovers.push_back(backupTempName);
+        m_WriteFailure = ErrorText(err);
         engine::Debug::LogError("save store: could not save (" + step + " " + std::string(file) + ": " +
                                 ErrorText(err) + "); the previous save is kept");
         return false;
@@ -401,7 +408,15 @@ bool DesktopSaveStore::WriteDocument() {
     // link onto its twin does nothing, so there is nothing to rotate then.
     if (!m_MainDamaged && !m_KeepBackup && mainIsFile) {
         struct stat backupStat {};
-        const bool backupIsMain = m_Ops.Stat(m_Dir, kBackupName, &backupStat) == 0 &&
+        const bool backupThere = m_Ops.Stat(m_Dir, kBackupName, &backupStat) == 0;
+        // A folder, FIFO, device or link where the backup should be would make every
+        // rotation fail (or be followed): it is moved aside as damaged, never emptied.
+        if (backupThere && !S_ISREG(backupStat.st_mode)) {
+            engine::Debug::LogWarning(std::string("save store: ") + kBackupName +
+                                      " is damaged (not a regular file)");
+            if (!MoveAside(kBackupName)) return fail("move aside", kBackupName, errno);
+        }
+        const bool backupIsMain = backupThere && S_ISREG(backupStat.st_mode) &&
                                   backupStat.st_dev == mainStat.st_dev &&
                                   backupStat.st_ino == mainStat.st_ino;
         if (!backupIsMain) {
@@ -425,6 +440,7 @@ bool DesktopSaveStore::WriteDocument() {
     tempExists = false;
     mainMovedToBackup = false;
     m_MainDamaged = false;
+    m_WriteFailure.clear();
 
     // 5. The rename itself reaches the disk only with the folder.
     if (m_Ops.Fsync(m_Dir) != 0) {

@@ -21,10 +21,12 @@ bool MemorySaveStore::Write(std::string_view key, SaveValue value) {
 }
 
 bool MemorySaveStore::WriteDocument() {
-    if (m_Failing) {
+    if (m_Failing || ReadOnly()) {
+        if (!ReadOnly()) m_WriteFailure = "No space left on device"; // what a full disk says
         engine::Debug::LogError("save store: could not save (the memory store is set to fail)");
         return false;
     }
+    m_WriteFailure.clear();
     ++m_Writes;
     return true;
 }

@@ -27,6 +27,12 @@ public:
     // While failing, Save keeps the value for the session but returns false and logs,
     // as the desktop store does when the disk refuses; Flush retries.
     void SetFailing(bool failing) { m_Failing = failing; }
+    // Saving off for the session, as the desktop store when another game holds the folder
+    // (OtherGame) or the system refuses it (System, with the system's words as `reason`).
+    void SetReadOnly(OffCause cause, std::string reason = {}) {
+        m_OffCause = cause;
+        m_OffReason = std::move(reason);
+    }
     // The values in the file format, as the desktop store would write them.
     std::string Document() const { return EncodeSaveDocument(m_Values); }
     // Successful writes so far (saves of an unchanged value write nothing).

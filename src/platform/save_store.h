@@ -285,7 +285,26 @@ public:
     // saves anything (see DocumentSaveStore::CheckValues). The base store checks nothing.
     virtual void CheckValues(const ValueChecker& check) { (void)check; }
 
+    // What the player must be told, so nobody plays on believing their progress is kept.
+    // Read-only: this session writes nothing at all, for the whole session.
+    enum class OffCause {
+        None,      // saving is on
+        OtherGame, // another game holds the save folder
+        System,    // the system refused (a read-only folder, no free inodes): see ReadOnlyReason
+    };
+    bool ReadOnly() const { return m_OffCause != OffCause::None; }
+    OffCause ReadOnlyCause() const { return m_OffCause; }
+    // The system's own words, e.g. "Read-only file system"; empty while saving is on.
+    const std::string& ReadOnlyReason() const { return m_OffReason; }
+    // Why the latest write failed (a full disk: "No space left on device"); empty once a
+    // write goes through again. Values stay in memory and the next Save retries.
+    const std::string& WriteFailure() const { return m_WriteFailure; }
+
 protected:
+    OffCause m_OffCause = OffCause::None;
+    std::string m_OffReason;
+    std::string m_WriteFailure;
+
     // Called by Put after the key and value were checked.
     virtual bool Write(std::string_view key, SaveValue value) = 0;
 

@@ -121,6 +121,7 @@ bool WebSaveStore::WriteDocument() {
     if (!m_MainDamaged && !m_KeepBackup) {
         if (const std::optional<std::string> previous = m_Storage.Get(m_Key)) {
             if (!m_Storage.Set(BackupKey(), *previous)) {
+                m_WriteFailure = "the browser refused to store it (storage full or turned off)";
                 engine::Debug::LogError("save store: could not save (the storage refused the backup " +
                                         BackupKey() + "); the previous save is kept");
                 return false;
@@ -129,11 +130,13 @@ bool WebSaveStore::WriteDocument() {
     }
     // 2. The switch: the storage replaces the text whole or refuses.
     if (!m_Storage.Set(m_Key, text)) {
+        m_WriteFailure = "the browser refused to store it (storage full or turned off)";
         engine::Debug::LogError("save store: could not save (the storage refused " + m_Key +
                                 "); the previous save is kept");
         return false;
     }
     m_MainDamaged = false;
+    m_WriteFailure.clear();
     return true;
 }
 

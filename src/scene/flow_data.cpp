@@ -194,6 +194,8 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     upright->Add(RectOf(&f.quitButton->gameObject()),
                  {{0.0f, 1.0f}, {0.0f, 1.0f}, {120.0f, -75.0f}, {200.0f, 90.0f}});
 
+    f.saveNotice = BuildSaveNotice(scene, home, services.store);
+
     f.cheat1 = CheatIcon(&h.cheatButton->gameObject());
     f.cheat2 = CheatIcon(f.mode.choices[1]);
 

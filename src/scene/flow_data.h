@@ -27,6 +27,7 @@
 #include "platform/save_store.h"
 #include "scene/hud_data.h"
 #include "scene/rating_data.h"
+#include "scene/save_notice.h"
 #include "scene/settings_data.h"
 #include "scene/widget_data.h"
 
@@ -70,6 +71,7 @@ struct FlowScene {
     Veltrane::Snooker::SpriteSwapper* cheat1 = nullptr; // on the HUD's cheat button
     Veltrane::Snooker::SpriteSwapper* cheat2 = nullptr; // on the mode selector's cheat choice
     engine::Text* goodPercentage = nullptr;
+    SaveNoticeParts saveNotice;             // saving off or failing: told on the home screen
     engine::GameObject* tutorial = nullptr; // inactive; the tutorial goes on it
     engine::Button* startButton = nullptr;
     engine::Button* tutorialButton = nullptr;

@@ -215,6 +215,65 @@ TEST(SaveHostileFiles, LinksPlantedWhileTheGameRunsAreNeverWrittenThrough) {
     EXPECT_EQ(DesktopSaveStore(saves).Load<float>("a"), 4.0f);
 }
 
+TEST(SaveHostileFiles, AnOddThingWhereTheBackupGoesIsMovedAsideAndSavingGoesOn) {
+    // save.json is good, so the start never reads the backup: only the write meets it.
+    struct Case {
+        const char* name;
+        fs::file_type kind;
+    };
+    const std::vector<Case> cases = {
+        {"the backup is a folder", fs::file_type::directory},
+        {"the backup is a FIFO", fs::file_type::fifo},
+        {"the backup links to another file", fs::file_type::symlink},
+        {"the backup links to a device", fs::file_type::character},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox box;
+        const fs::path saves = box.Saves();
+        MakeSaveWithBackup(saves);
+        const fs::path backup = saves / DesktopSaveStore::kBackupName;
+        fs::remove(backup);
+        const fs::path target = box.Outside("their-file");
+        switch (c.kind) {
+        case fs::file_type::directory:
+            fs::create_directory(backup);
+            Sandbox::Write(backup / "inside", "kept"); // moved with the folder, never emptied
+            break;
+        case fs::file_type::fifo:
+            ASSERT_EQ(::mkfifo(backup.c_str(), 0600), 0) << std::strerror(errno);
+            break;
+        case fs::file_type::symlink:
+            fs::create_symlink(target, backup);
+            break;
+        default:
+            fs::create_symlink("/dev/null", backup);
+            break;
+        }
+
+        engine::LogCapture log;
+        {
+            DesktopSaveStore store(saves);
+            ASSERT_EQ(store.LoadedFrom(), DesktopSaveStore::Source::SaveFile);
+            EXPECT_TRUE(store.Save("a", 3.0f)) << "a backup that cannot be rotated stops no save";
+            EXPECT_TRUE(store.Save("a", 4.0f));
+        }
+        EXPECT_EQ(ReadBytes(target), Sandbox::kForeign) << "the file outside is untouched";
+        EXPECT_EQ(fs::symlink_status(backup).type(), fs::file_type::regular) << "the backup is ours again";
+        EXPECT_EQ(DesktopSaveStore(backup.parent_path()).Load<float>("a"), 4.0f);
+        const fs::file_type planted = c.kind == fs::file_type::character ? fs::file_type::symlink : c.kind;
+        const std::vector<fs::file_type> kinds = DamagedKinds(saves, DesktopSaveStore::kBackupName);
+        ASSERT_EQ(kinds, std::vector<fs::file_type>{planted}) << "the planted thing is kept aside, as it was";
+        if (c.kind == fs::file_type::directory) {
+            for (const auto& e : fs::directory_iterator(saves))
+                if (e.is_directory()) EXPECT_EQ(ReadBytes(e.path() / "inside"), "kept");
+        }
+        // The backup now holds the save before the last one.
+        fs::remove(saves / DesktopSaveStore::kFileName);
+        EXPECT_EQ(DesktopSaveStore(saves).Load<float>("a"), 3.0f);
+    }
+}
+
 TEST(SaveHostileFiles, TheStartUpWriteCheckTruncatesNothing) {
     Sandbox box;
     const fs::path target = box.Outside("their-file");

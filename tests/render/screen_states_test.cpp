@@ -599,3 +599,66 @@ TEST_F(ScreenWalk, EachTutorialStepTakesInputOnlyWhereItPoints) {
     }
     EXPECT_FALSE(t.object->activeSelf()) << "the tutorial is over";
 }
+
+namespace {
+
+// The home screen's save notice: it names the reason, covers no control at any size,
+// takes no press, and goes once a save goes through again.
+TEST_F(ScreenWalk, TheSaveNoticeNamesTheReasonAndCoversNoControl) {
+    using Off = platform::SaveStore::OffCause;
+    struct Case {
+        const char* name;
+        Off cause;
+        const char* reason; // the system's words, for a System refusal
+        bool failing;       // a save fails during play (a full disk)
+        const char* says;   // part of the notice; nullptr: no notice
+    };
+    const std::vector<Case> cases = {
+        {"saving works", Off::None, "", false, nullptr},
+        {"another game", Off::OtherGame, "", false, "Another Larkspire is open on this save folder"},
+        {"read-only folder", Off::System, "Read-only file system", false, "Read-only file system"},
+        {"disk full", Off::None, "", true, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.SetReadOnly(c.cause, c.reason);
+        store.SetFailing(c.failing);
+        Begin(false);
+        if (c.failing) store.Save("a-value", 1); // fails: the disk is full
+        Run(0.1f);
+        const scenes::SaveNoticeParts& n = G().flow.saveNotice;
+        ASSERT_NE(n.badge, nullptr);
+        EXPECT_EQ(n.badge->activeInHierarchy(), c.says != nullptr);
+        if (c.says) {
+            EXPECT_NE(n.label->text.find(c.says), std::string::npos) << n.label->text;
+            for (const Size& s : kSizes) {
+                SCOPED_TRACE(s.name);
+                Fit(s);
+                const Rect badge = n.badge->GetComponent<engine::RectTransform>()->posedScreenRect();
+                EXPECT_TRUE(badge.x >= -0.5f && badge.y >= -0.5f && badge.x + badge.width <= width + 0.5f &&
+                            badge.y + badge.height <= height + 0.5f)
+                    << "the notice runs off the screen";
+                for (const Control& live : Live()) {
+                    const Rect both = engine::RectMask2D::Intersect(badge, live.rect);
+                    EXPECT_TRUE(both.width < 1.0f || both.height < 1.0f) << "the notice covers " << live.name;
+                }
+                const GameObject* hit = Events()->RaycastTop(badge.center());
+                EXPECT_FALSE(hit && Within(hit, n.badge)) << "the notice takes a press";
+                CheckTexts();
+                Draw(std::string("home-save-notice-") + c.name, s);
+            }
+            Fit(kSizes[0]);
+        }
+        if (c.failing) {
+            store.SetFailing(false);
+            EXPECT_TRUE(store.Flush());
+            Run(0.1f);
+            EXPECT_FALSE(n.badge->activeInHierarchy()) << "a save that went through clears the notice";
+        }
+        session->Quit();
+        session.reset();
+        store.SetReadOnly(Off::None);
+    }
+}
+
+} // namespace
