@@ -35,14 +35,14 @@ void SaveNotice::OnLateFrame() {
 SaveNoticeParts BuildSaveNotice(engine::Scene& scene, engine::GameObject* parent,
                                 platform::SaveStore& store) {
     SaveNoticeParts p;
-    // Top middle: between Quit (top left) and the selectors' headers below.
+    // In the top row, between Quit (top left) and the rating's controls (top right).
     p.badge = scene.CreateObject("SaveNotice", parent);
-    engine::RectTransform* rt = PlaceRect(p.badge, {0.5f, 1.0f}, {0.0f, -80.0f}, {1100.0f, 110.0f});
+    engine::RectTransform* rt = PlaceRect(p.badge, {0.5f, 1.0f}, {-260.0f, -75.0f}, {780.0f, 110.0f});
     auto* image = p.badge->AddComponent<engine::Image>();
     image->sprite = engine::Sprite{UiLook::kNotice, {}};
     image->raycastTarget = false; // it tells, it takes no input
     engine::GameObject* textObject = scene.CreateObject("Label", p.badge);
-    PlaceRect(textObject, {0.5f, 0.5f}, {}, {1060.0f, 100.0f});
+    PlaceRect(textObject, {0.5f, 0.5f}, {}, {750.0f, 100.0f});
     p.label = textObject->AddComponent<engine::Text>();
     p.label->fontSize = 30.0f;
     p.label->wrap = true;
@@ -51,7 +51,7 @@ SaveNoticeParts BuildSaveNotice(engine::Scene& scene, engine::GameObject* parent
     p.label->color = {0.98f, 0.83f, 0.45f, 1.0f}; // warm: a warning, not a control
     p.label->alignment = engine::TextAnchor::MiddleCenter;
     p.label->raycastTarget = false;
-    // Upright: lower, under Quit in the top left corner, and taller for two lines.
+    // Upright: the top row is full; under it, across the screen, taller for two lines.
     if (auto* upright = parent->GetComponent<engine::UprightLayout>()) {
         upright->Add(rt, {.anchorMin = {0.5f, 1.0f},
                           .anchorMax = {0.5f, 1.0f},
