@@ -988,6 +988,54 @@ TEST(SaveStoreLock, ASecondGameOnTheFolderReadsButNeverWritesAndSaysSo) {
     EXPECT_TRUE(first.Save("a", 4.0f)) << "the first one saves on";
 }
 
+TEST(SaveStoreLock, TheStoreSaysWhySavingIsOffOrFailedThroughItsInterface) {
+    using Off = platform::SaveStore::OffCause;
+    // Saving off for the session: another game, or the system refusing the lock file.
+    struct OffCase {
+        const char* name;
+        int error; // 0: another game holds the folder
+        Off cause;
+        const char* reason;
+    };
+    const std::vector<OffCase> offCases = {
+        {"another game", 0, Off::OtherGame, "another Larkspire game holds the save folder"},
+        {"no free inodes", ENOSPC, Off::System, "No space left on device"},
+        {"a read-only folder", EROFS, Off::System, "Read-only file system"},
+    };
+    for (const OffCase& c : offCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        MakeSaveWithBackup(dir);
+        engine::LogCapture quiet;
+        std::optional<DesktopSaveStore> first;
+        if (c.error == 0) first.emplace(dir.Path());
+        FaultyOps ops(dir.Path());
+        if (c.error != 0) ops.failIndex = 1, ops.error = c.error; // open (folder), open larkspire.lock
+        DesktopSaveStore store(dir.Path(), ops);
+        EXPECT_TRUE(store.ReadOnly());
+        EXPECT_EQ(store.ReadOnlyCause(), c.cause);
+        EXPECT_EQ(store.ReadOnlyReason(), c.reason);
+        EXPECT_FALSE(store.Save("a", 5.0f));
+        EXPECT_TRUE(store.WriteFailure().empty()) << "off is not a failed write";
+    }
+    // A write that fails in play (a full disk) says why until a write goes through.
+    TempFolder dir;
+    engine::LogCapture quiet;
+    FaultyOps ops(dir.Path());
+    DesktopSaveStore store(dir.Path(), ops);
+    EXPECT_FALSE(store.ReadOnly());
+    EXPECT_EQ(store.ReadOnlyCause(), Off::None);
+    EXPECT_TRUE(store.ReadOnlyReason().empty());
+    ops.failAlways = Call::Write;
+    ops.error = ENOSPC;
+    EXPECT_FALSE(store.Save("a", 1.0f));
+    EXPECT_EQ(store.WriteFailure(), "No space left on device");
+    EXPECT_FALSE(store.ReadOnly()) << "the next save tries again";
+    ops.failAlways.reset();
+    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.WriteFailure().empty());
+}
+
 TEST(SaveStoreLock, TheLockGoesWithTheGameThatHeldIt) {
     TempFolder dir;
     { DesktopSaveStore first(dir.Path()); }

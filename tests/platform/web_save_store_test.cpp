@@ -98,6 +98,26 @@ TEST(WebSaveStore, ARefusedWriteChangesNothingStoredAndTheNextSaveWritesIt) {
     EXPECT_EQ(WebSaveStore(storage, WebSaveStore::kDefaultKey, FixedClock()).Load<int>("Best"), 3);
 }
 
+TEST(WebSaveStore, StorageThatRefusesIsToldThroughTheInterfaceUntilASaveGoesThrough) {
+    // Disabled from the start (nothing stored: the main document's write is refused) or
+    // full later (the backup's write is refused first).
+    for (const bool savedBefore : {false, true}) {
+        SCOPED_TRACE(savedBefore ? "full later" : "disabled from the start");
+        MemoryKeyValueStorage storage;
+        WebSaveStore store(storage, WebSaveStore::kDefaultKey, FixedClock());
+        if (savedBefore) ASSERT_TRUE(store.Save("Best", 1));
+        EXPECT_TRUE(store.WriteFailure().empty());
+        storage.SetRefusing(true);
+        engine::LogCapture quiet;
+        EXPECT_FALSE(store.Save("Best", 2));
+        EXPECT_NE(store.WriteFailure().find("the browser refused"), std::string::npos) << store.WriteFailure();
+        EXPECT_FALSE(store.ReadOnly()) << "the next save tries again";
+        storage.SetRefusing(false);
+        EXPECT_TRUE(store.Flush());
+        EXPECT_TRUE(store.WriteFailure().empty());
+    }
+}
+
 // What was stored before the page opened, and what the store must make of it.
 struct DamageCase {
     const char* name;
