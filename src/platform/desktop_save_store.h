@@ -17,7 +17,8 @@
 //   3. hard-link save.json as save.json.bak.new-<pid>-<random>, rename that over save.json.bak
 //      (where hard links are refused, rename save.json to save.json.bak instead; skipped
 //      when save.json.bak already is save.json, as an interrupted write can leave it, and
-//      while KeepsBackup());
+//      while KeepsBackup()); a link, folder, FIFO or device where the backup should be is
+//      moved aside as damaged first, never followed or emptied;
 //   4. rename the temporary over save.json; fsync the folder.
 // Every file is opened relative to the folder opened once, never by a path that could be
 // swapped for a link. Any failure before step 4 leaves save.json byte-identical and removes
@@ -86,7 +87,8 @@ public:
     std::filesystem::path FilePath() const { return m_Folder / kFileName; }
     std::filesystem::path BackupPath() const { return m_Folder / kBackupName; }
     // True when this game does not write at all (another game holds the folder, or the
-    // folder cannot be opened); the reason is logged once when the store opens.
+    // folder cannot be opened); the reason is logged once when the store opens. The log's
+    // words; the player is told through ReadOnly() and ReadOnlyReason().
     bool SavingOff() const { return !m_SavingOffReason.empty(); }
     const std::string& SavingOffReason() const { return m_SavingOffReason; }
 

@@ -110,7 +110,8 @@ TEST(WebSaveStore, StorageThatRefusesIsToldThroughTheInterfaceUntilASaveGoesThro
         storage.SetRefusing(true);
         engine::LogCapture quiet;
         EXPECT_FALSE(store.Save("Best", 2));
-        EXPECT_NE(store.WriteFailure().find("the browser refused"), std::string::npos) << store.WriteFailure();
+        EXPECT_NE(store.WriteFailure().find("the browser refused"), std::string::npos)
+            << store.WriteFailure();
         EXPECT_FALSE(store.ReadOnly()) << "the next save tries again";
         storage.SetRefusing(false);
         EXPECT_TRUE(store.Flush());
