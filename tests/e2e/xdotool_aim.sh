@@ -18,6 +18,10 @@ fi
 export ALSOFT_DRIVERS=null
 mkdir -p "$out"
 cd "$out"
+# A returning player: on a first start the tutorial's first step takes presses only in
+# its hole, and this test is about the drag, not the tutorial.
+mkdir -p save
+printf '{"format": "larkspire-save", "version": 1, "values": {"Tutorial": true}}\n' >save/save.json
 "$lark" --size 640x360 --view aim --seed 3 --save-dir save --script "$scripts/xdotool_aim.txt" >aim.log 2>err.log &
 game=$!
 trap 'kill "$game" 2>/dev/null || true' EXIT
