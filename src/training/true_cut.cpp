@@ -45,11 +45,19 @@ float TrueBallFraction(float Cut) {
     return SnookerMath::BallPercentage(Cut);
 }
 
+namespace {
+// A cut that reads "0°" is a full-ball contact: rounding noise on the side of a dead-straight
+// aim must not turn its fraction into "-100%".
+float AsRead(float cut) {
+    return SnookerMath::RoundTo2DP(cut) == 0.0f ? 0.0f : cut;
+}
+} // namespace
+
 CutReadout ReadCuts(Vector2 CueAt, Vector2 ObjectAt, float RadiusSum, float CurrentAimWorld,
                     float RealAimWorld) {
     CutReadout r;
-    r.CurrentCut = TrueCut(CueAt, ObjectAt, RadiusSum, CurrentAimWorld);
-    r.RealCut = TrueCut(CueAt, ObjectAt, RadiusSum, RealAimWorld);
+    r.CurrentCut = AsRead(TrueCut(CueAt, ObjectAt, RadiusSum, CurrentAimWorld));
+    r.RealCut = AsRead(TrueCut(CueAt, ObjectAt, RadiusSum, RealAimWorld));
     r.CurrentFraction = TrueBallFraction(r.CurrentCut);
     r.RealFraction = TrueBallFraction(r.RealCut);
     return r;

@@ -96,4 +96,20 @@ TEST(TrueCut, ReadCutsGivesBothAimsAndTheirFractions) {
     EXPECT_NEAR(std::fabs(r.RealFraction), 0.25, 2e-4);
 }
 
+TEST(TrueCut, ReadCutsReadsAFullBallAimAsAFullBallOnEitherSideOfTheNoise) {
+    // Aims a hair either side of dead straight (well under the read-out's 0.01°): the
+    // fraction shows 100 %, never "-100%" from the sign of a rounding residue.
+    const Vector2 cue{0.0f, -60.0f};
+    for (float aim : {0.0f, 1e-5f, -1e-5f, 2e-4f, -2e-4f}) {
+        SCOPED_TRACE(::testing::Message() << "aim " << aim);
+        const Training::CutReadout r = Training::ReadCuts(cue, kObject, kR, aim, aim);
+        EXPECT_EQ(r.CurrentCut, 0.0f);
+        EXPECT_EQ(r.CurrentFraction, 1.0f);
+        EXPECT_EQ(r.RealFraction, 1.0f);
+    }
+    // A cut that shows keeps its side.
+    const Training::CutReadout left = Training::ReadCuts(cue, kObject, kR, -0.5f, -0.5f);
+    EXPECT_LT(left.CurrentFraction, 0.0f);
+}
+
 } // namespace
