@@ -52,6 +52,7 @@ struct ScriptCommand {
         PrintCloth,
         PrintRect,
         PrintText,
+        PrintWindow,
         Quit
     };
     Kind kind = Kind::Quit;

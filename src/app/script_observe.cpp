@@ -129,6 +129,25 @@ bool ScriptPlayer::Observe(const ScriptCommand& c) {
             << Num(r.width) << " " << Num(r.height) << "\n";
         return true;
     }
+    case Kind::PrintWindow: {
+        // The window's edges and width in degrees from the potting aim, then the side the
+        // struck aim fell on (inside, thick, thin) and how far beyond the nearer edge.
+        const auto* player = m_Host.scene.FindFirst<Veltrane::Snooker::PlayerController>(true);
+        if (!player) return Fail(c, "print window: the scene has no player");
+        if (!player->HasWindow())
+            return Fail(c, "print window: no window yet; strike with Play and wait a few frames "
+                           "while it is found");
+        using Veltrane::Snooker::Training::WindowSide;
+        const auto& w = player->LastWindow();
+        const auto& fall = player->LastWindowFall();
+        const char* side = fall.Side == WindowSide::Inside  ? "inside"
+                           : fall.Side == WindowSide::Thick ? "thick"
+                                                            : "thin";
+        out << "window " << engine::FloatToText(w.Lower) << " " << engine::FloatToText(w.Upper) << " "
+            << engine::FloatToText(w.Width()) << " " << side << " " << engine::FloatToText(fall.Outside)
+            << "\n";
+        return true;
+    }
     default:
         return true;
     }

@@ -107,11 +107,18 @@ void PlayerController::HandleGesture(const std::vector<engine::Finger>& fingers)
 // ---- Attempts --------------------------------------------------------------------
 
 void PlayerController::InitialSpawnBall() {
+    PlaceAttempt(false);
+}
+
+void PlayerController::PlaceAttempt(bool repeat) {
     assert(BallSpawner && ObjectPositionController && WhiteBall &&
            "PlayerController: set BallSpawner, ObjectPositionController and WhiteBall in the scene");
     SetToLieImage();
     m_Simulating = false;
-    BallSpawner->SpawnBall(m_ObjectBall, RealAimAngleVector, ObjectBallDirection);
+    if (repeat)
+        BallSpawner->RepeatAttempt(m_ObjectBall, RealAimAngleVector, ObjectBallDirection);
+    else
+        BallSpawner->SpawnBall(m_ObjectBall, RealAimAngleVector, ObjectBallDirection);
     if (!m_ObjectBall) {
         // A spawn mode outside the known ones places no ball: nothing to aim at.
         engine::Debug::LogError("no object ball placed");
@@ -133,7 +140,20 @@ void PlayerController::SpawnBall() {
     m_CurrentPlayerState = PlayerState::Stand;
     ObjectPositionController->SetZoom(0.7f);
     ObjectPositionController->m_CurrentObjectLockMode = ObjectLockMode::LockOnWhite;
-    InitialSpawnBall();
+    PlaceAttempt(false);
+    InitialPotAssit = true;
+}
+
+void PlayerController::Retry() {
+    if (IsRatingMode && IsRatingMode()) {
+        engine::Debug::LogWarning("Retry: not in Rating mode; press Next");
+        return;
+    }
+    assert(ObjectPositionController && "PlayerController: set ObjectPositionController (the aim view)");
+    m_CurrentPlayerState = PlayerState::Stand;
+    ObjectPositionController->SetZoom(0.7f);
+    ObjectPositionController->m_CurrentObjectLockMode = ObjectLockMode::LockOnWhite;
+    PlaceAttempt(true);
     InitialPotAssit = true;
 }
 
@@ -156,6 +176,8 @@ void PlayerController::SetToLieImage() {
     LieButton->interactable = true;
     Show(LieButton, true);
     Show(NextButton, false);
+    Show(RetryButton, false);
+    Show(TopViewButton, false);
 }
 
 void PlayerController::SetToPlayImage() {
@@ -183,6 +205,8 @@ engine::Routine PlayerController::IESetNextImage() {
     co_await engine::WaitSeconds{kNextButtonDelay};
     Show(PlayButton, false);
     Show(NextButton, true);
+    Show(RetryButton, RetryAllowed());
+    Show(TopViewButton, true);
 }
 
 // ---- The strike ------------------------------------------------------------------
@@ -408,6 +432,8 @@ void PlayerController::OnActivate() {
     Show(MuteButton, true);
     Show(LieButton, true);
     Show(NextButton, false);
+    Show(RetryButton, false);
+    Show(TopViewButton, false);
     Show(PlayButton, false);
     if (StatPanelAnim) StatPanelAnim->Open();
     if (CameraPanelAnim) CameraPanelAnim->Open();

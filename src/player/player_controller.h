@@ -74,6 +74,11 @@ public:
     engine::Button* PlayButton = nullptr;
     engine::Button* NextButton = nullptr;
     engine::Button* LieButton = nullptr;
+    // Optional: shows beside Next between balls, except in Rating mode (IsRatingMode),
+    // and sets the same attempt up again (Retry).
+    engine::Button* RetryButton = nullptr;
+    // Optional: the replay from above (ReplayTopView), shown beside Next.
+    engine::Button* TopViewButton = nullptr;
     engine::GameObject* GhostBall = nullptr;
     engine::GameObject* CheatButton = nullptr;
     engine::GameObject* AimStyleButton = nullptr;
@@ -199,9 +204,19 @@ public:
     bool HasWindow() const { return m_HasWindow; }
     const Training::PottingWindow& LastWindow() const { return m_LastWindow; }
     const Training::WindowFall& LastWindowFall() const { return m_LastWindowFall; }
+    // The object ball's records had it been struck at the potting aim (the window's
+    // first trial), from the strike until the next attempt; null before that trial.
+    const std::vector<engine::Vector2>* PottingAimPath() const {
+        return m_WindowTrials && !m_WindowTrials->PottingAimPath().empty() ? &m_WindowTrials->PottingAimPath()
+                                                                           : nullptr;
+    }
 
     // ---- Operations ----
     void SpawnBall();
+    // The next ball of the game is the last attempt again: the same cue ball, object
+    // ball, pocket and potting aim. Counts as a ball like any other; refused in Rating
+    // mode, whose games stay comparable.
+    void Retry();
     void InitialSpawnBall();
     void LieOnTable();
     void PotBall();
@@ -220,6 +235,9 @@ public:
     void OnFrame() override;
 
 private:
+    // A fresh attempt from the spawner, or (repeat) the last one again.
+    void PlaceAttempt(bool repeat);
+    bool RetryAllowed() const { return RetryButton && !(IsRatingMode && IsRatingMode()); }
     // Touch aiming works only while the first touch is off the UI and the view aims.
     bool GatePasses() const;
     void RecomputeMeasures();

@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/ui/slider.h"
 #include "scene/spawner_data.h"
+#include "scene/table_layout.h"
 #include "simulation/physical_ball.h"
 
 namespace scenes {
@@ -84,6 +85,12 @@ HudScene BuildHud(engine::Scene& scene) {
     h.canvas = h.canvasObject->AddComponent<engine::Canvas>();
     h.canvas->fitTurnedReference = true; // a phone held upright reads as large as sideways
     GameObject* root = h.canvasObject;
+
+    // ---- The top view's paths, first: every control draws over them ----
+    GameObject* lines = scene.CreateObject("TopViewLines", root);
+    h.topViewLines = PlaceRect(lines, {0.0f, 0.0f}, {}, {});
+    h.topViewLines->anchorMax = {1.0f, 1.0f};
+    lines->SetActive(false);
 
     // ---- Statistics: live texts on the left, counters below them ----
     h.statPanel = MakePanel(scene, root, "StatPanel");
@@ -162,9 +169,18 @@ HudScene BuildHud(engine::Scene& scene) {
     h.nextButton = MakeButton(scene, input, "Next", "Next", kBottomRight, shotButton, UiLook::kPrimary);
     h.cheatButton =
         MakeButton(scene, input, "Cheat", "Cheat", kBottomRight, {-180.0f, 260.0f}, UiLook::kCheatOff);
+    // Between balls, at the bottom's middle: clear of Home on the left and of Next
+    // and Cheat on the right at every screen shape.
+    constexpr Vector2 kBottomMiddle{0.5f, 0.0f};
+    h.retryButton =
+        MakeButton(scene, input, "Retry", "Retry", kBottomMiddle, {0.0f, 120.0f}, UiLook::kSecondary);
+    h.topViewButton = MakeButton(scene, input, "TopView", Snooker::ReplayTopView::kCaption, kBottomMiddle,
+                                 {0.0f, 260.0f}, UiLook::kSecondary);
     h.playButton->gameObject().SetActive(false);
     h.nextButton->gameObject().SetActive(false);
     h.cheatButton->gameObject().SetActive(false);
+    h.retryButton->gameObject().SetActive(false);
+    h.topViewButton->gameObject().SetActive(false);
 
     // ---- The assist button, the sound switch and the lock marker ----
     // On the camera panel: they close with the game panels at the return home (no faint
@@ -337,6 +353,8 @@ GameScene BuildGame(engine::Scene& scene) {
     p->WhiteBall = table.whiteBall;
     p->PlayButton = h.playButton;
     p->NextButton = h.nextButton;
+    p->RetryButton = h.retryButton;
+    p->TopViewButton = h.topViewButton;
     p->LieButton = h.lieButton;
     p->GhostBall = h.ghostBall;
     p->CheatButton = &h.cheatButton->gameObject();
@@ -382,6 +400,26 @@ GameScene BuildGame(engine::Scene& scene) {
     h.lieButton->onClick.Subscribe(p, &Snooker::PlayerController::LieOnTable);
     h.playButton->onClick.Subscribe(p, &Snooker::PlayerController::PotBall);
     h.nextButton->onClick.Subscribe(p, &Snooker::PlayerController::SpawnBall);
+    h.retryButton->onClick.Subscribe(p, &Snooker::PlayerController::Retry);
+
+    // The replay from above: the view camera borrowed, the table fitted between the
+    // readouts above and the buttons below.
+    GameObject* top = scene.CreateObject("TopView");
+    g.topDownCamera = top->AddComponent<Snooker::TopDownCamera>();
+    g.topDownCamera->Camera = g.view.viewCamera;
+    g.topDownCamera->HalfExtent = {TableLayout::kHalfLength + 8.0f, TableLayout::kHalfWidth + 8.0f};
+    // Sideways the toggles keep to the corners, so the top is nearly free; upright they
+    // span the top. Below: Retry and Top view at the bottom's middle.
+    g.topDownCamera->Landscape = {.Top = 0.04f, .Bottom = 0.3f, .Side = 0.02f};
+    g.topDownCamera->Upright = {.Top = 0.1f, .Bottom = 0.22f, .Side = 0.03f};
+    g.topDownCamera->HiddenWhileOn = {g.view.cue};
+    g.topView = top->AddComponent<Snooker::ReplayTopView>();
+    g.topView->View = g.topDownCamera;
+    g.topView->Engine = g.shot.engine;
+    g.topView->Player = p;
+    g.topView->Lines = h.topViewLines;
+    g.topView->Caption = h.topViewButton->gameObject().GetComponentInChildren<engine::Text>(true);
+    h.topViewButton->onClick.Subscribe(g.topView, &Snooker::ReplayTopView::Press);
     h.cheatButton->onClick.Subscribe(p, &Snooker::PlayerController::Cheat);
 
     // The assist lines on an overlay that covers the bed.

@@ -27,6 +27,7 @@
 #include "player/aim_style.h"
 #include "player/audio_controller.h"
 #include "player/player_controller.h"
+#include "player/replay_top_view.h"
 #include "scene/scenarios.h"
 #include "scene/view_data.h"
 #include "scene/widget_data.h"
@@ -76,6 +77,11 @@ struct HudScene {
     engine::Button* playButton = nullptr;
     engine::Button* nextButton = nullptr;
     engine::Button* cheatButton = nullptr;
+    // Between balls beside Next: the same attempt again, and the shot from above.
+    engine::Button* retryButton = nullptr;
+    engine::Button* topViewButton = nullptr;
+    // The top view's paths: stretched over the canvas, under every control.
+    engine::RectTransform* topViewLines = nullptr;
     engine::Button* aimStyleButton = nullptr;
     ToggleParts muteToggle;
     engine::GameObject* lockImage = nullptr;
@@ -121,6 +127,8 @@ struct GameScene {
     engine::GameObject* overlay = nullptr;
     engine::MeshRenderer* overlayRenderer = nullptr;
     Veltrane::Snooker::AimStyle* aimStyle = nullptr;
+    Veltrane::Snooker::TopDownCamera* topDownCamera = nullptr;
+    Veltrane::Snooker::ReplayTopView* topView = nullptr;
 };
 
 // The whole game scene, wired; see the file comment for how a game is started.

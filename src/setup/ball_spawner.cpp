@@ -77,16 +77,52 @@ BallSpawner::OBSpawnInfo& BallSpawner::RandomColor() {
     }
 }
 
-void BallSpawner::SpawnBall(Ball*& ObjectBall, Vector2& PotAngle, Vector2& ObjectBallDirection) {
+void BallSpawner::ResetTable() {
     assert(Engine && "BallSpawner: set Engine to the table's SnookerPhysicEngine in the scene");
-
-    // 1-2. Only the chosen ball will be shown; every ball is reset and a replay stops.
     for (OBSpawnInfo* info :
          {&BlackSpot, &PinkSpot, &BlueSpot, &BrownSpot, &GreenSpot, &YellowSpot, &RandomRed}) {
         assert(info->BallGO && "BallSpawner: set BallGO of every spot info and of RandomRed in the scene");
         info->BallGO->SetActive(false);
     }
     Engine->InitialBallsStat();
+}
+
+void BallSpawner::SpawnBall(Ball*& ObjectBall, Vector2& PotAngle, Vector2& ObjectBallDirection) {
+    OBSpawnInfo* info = PlaceNewAttempt(ObjectBall, PotAngle, ObjectBallDirection);
+    if (!info) return;
+    // Read back from the balls as placed: what the next computation starts from.
+    m_LastAttempt = Attempt{.Info = info,
+                            .ObjectAt = info->Ball->CircleCenter(),
+                            .CueAt = WhiteBall()->CircleCenter(),
+                            .TargetPocket = TargetPocket,
+                            .PotAngle = PotAngle,
+                            .ObjectBallDirection = ObjectBallDirection};
+}
+
+void BallSpawner::RepeatAttempt(Ball*& ObjectBall, Vector2& PotAngle, Vector2& ObjectBallDirection) {
+    const Attempt a = m_LastAttempt;
+    if (!a.Info) {
+        SpawnBall(ObjectBall, PotAngle, ObjectBallDirection);
+        return;
+    }
+    // 1. The table as a new attempt finds it.
+    ResetTable();
+    // 2. The same ball on the same place, shown; the red keeps its drawn place.
+    a.Info->Position = a.ObjectAt;
+    a.Info->Ball->SetBallPositionPhysically(BallStat{false, a.ObjectAt, Vector2{0.0f, 0.0f}});
+    a.Info->BallGO->SetActive(true);
+    // 3. The same pocket, the same cue ball and the same directions.
+    TargetPocket = a.TargetPocket;
+    WhiteBall()->SetBallPositionPhysically(BallStat{false, a.CueAt, Vector2{0.0f, 0.0f}});
+    ObjectBall = a.Info->Ball;
+    PotAngle = a.PotAngle;
+    ObjectBallDirection = a.ObjectBallDirection;
+}
+
+BallSpawner::OBSpawnInfo* BallSpawner::PlaceNewAttempt(Ball*& ObjectBall, Vector2& PotAngle,
+                                                       Vector2& ObjectBallDirection) {
+    // 1-2. Only the chosen ball will be shown; every ball is reset and a replay stops.
+    ResetTable();
 
     // 3. The object ball.
     OBSpawnInfo* info = nullptr;
@@ -123,13 +159,13 @@ void BallSpawner::SpawnBall(Ball*& ObjectBall, Vector2& PotAngle, Vector2& Objec
             const float y = random.Range(-kRedHalfWidth, kRedHalfWidth);
             RandomRed.Position = Vector2{x, y};
             if (GetPosition(RandomRed, PotAngle, ObjectBallDirection, DirectionSource::PotAngleSearch))
-                return;
+                return &RandomRed;
         }
         GetPositionWithoutPot(RandomRed, PotAngle, ObjectBallDirection);
-        return;
+        return &RandomRed;
     }
     default:
-        return; // not a mode: the balls stay reset and hidden
+        return nullptr; // not a mode: the balls stay reset and hidden
     }
     ObjectBall = info->Ball;
 
@@ -137,6 +173,7 @@ void BallSpawner::SpawnBall(Ball*& ObjectBall, Vector2& PotAngle, Vector2& Objec
     // pocket it is placed without a pot-angle search.
     if (!GetPosition(*info, PotAngle, ObjectBallDirection, DirectionSource::PotAngleSearch))
         GetPositionWithoutPot(*info, PotAngle, ObjectBallDirection);
+    return info;
 }
 
 // The pocket loop. k is drawn, and the pockets are tried from the one after k on, in

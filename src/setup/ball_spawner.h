@@ -91,6 +91,18 @@ public:
     // The pocket the current attempt uses (the last one tried).
     Physic::Pocket* TargetPocket = nullptr;
 
+    // An attempt as SpawnBall placed it: enough to set the very same one up again
+    // (Retry) without a single draw, so its positions are bit-identical.
+    struct Attempt {
+        OBSpawnInfo* Info = nullptr; // null: no attempt placed yet
+        engine::Vector2 ObjectAt{};
+        engine::Vector2 CueAt{};
+        Physic::Pocket* TargetPocket = nullptr;
+        engine::Vector2 PotAngle{};
+        engine::Vector2 ObjectBallDirection{};
+    };
+    const Attempt& LastAttempt() const { return m_LastAttempt; }
+
     // The condition CurrentSpawnConditionState selects.
     SpawnCondition CurrentSpawnCondition() const;
     // The cue ball: the engine's.
@@ -106,6 +118,11 @@ public:
     // and leaves the three arguments as they were.
     void SpawnBall(Physic::Ball*& ObjectBall, engine::Vector2& PotAngle,
                    engine::Vector2& ObjectBallDirection);
+    // Sets LastAttempt up again as SpawnBall set it (every ball reset, the replay
+    // stopped), drawing nothing from the generator. Without an attempt yet it is
+    // SpawnBall.
+    void RepeatAttempt(Physic::Ball*& ObjectBall, engine::Vector2& PotAngle,
+                       engine::Vector2& ObjectBallDirection);
 
 private:
     friend struct BallSpawnerTestAccess;
@@ -128,6 +145,13 @@ private:
     // Whether a cue-ball candidate meets the current condition: the angle and the
     // distance in their ranges (ends included) and the distance at least Radius.
     bool SatisfySpawnCondition(float Angle, float distance, float Radius) const;
+    // SpawnBall's placing; the info it used, null for a mode outside 0..7.
+    OBSpawnInfo* PlaceNewAttempt(Physic::Ball*& ObjectBall, engine::Vector2& PotAngle,
+                                 engine::Vector2& ObjectBallDirection);
+    // Every object ball hidden, every ball reset and the replay stopped.
+    void ResetTable();
+
+    Attempt m_LastAttempt;
 };
 
 // The value names, as stored keys spell them.

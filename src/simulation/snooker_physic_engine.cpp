@@ -164,6 +164,20 @@ void SnookerPhysicEngine::OnActivate() {
     RealWorldTimer = std::numeric_limits<float>::infinity();
 }
 
+bool SnookerPhysicEngine::ReplayAgain(float Delay) {
+    if (!PhysicUpdate.HasListeners()) return false;
+    RealWorldTimer = 0.0f;
+    DelayTimer = -Delay;
+    m_NextClickRecord = 0, m_ClickClock = 0.0f;
+    for (Ball* b : BallsOnTable) {
+        if (!b->gameObject().activeInHierarchy() || b->SimulationPath.empty()) continue;
+        b->PhysicalBall->ResetPhysicalBall();
+        b->PhysicalBall->SetBallPoistionPhysically(
+            SnookerMath::SimulationToPhysicalVector(b->SimulationPath.front().Position));
+    }
+    return true;
+}
+
 // The replay begins on the first tick that starts with the delay over, at clock 0, and
 // then runs at game speed.
 void SnookerPhysicEngine::OnFixedTick() {

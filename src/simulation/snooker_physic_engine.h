@@ -74,6 +74,11 @@ public:
     // view mode to Static and starts the replay Delay seconds of ticks later. ball is
     // the attempt's object ball and must be active.
     void StartSimulation(float Delay, Ball* ball);
+    // Plays the computed shot's replay again from its start, Delay seconds of ticks
+    // from now: every rendered ball back up from its pocket and on its first record.
+    // False, doing nothing, when no shot is there to replay (none yet, or a new attempt
+    // reset the balls).
+    bool ReplayAgain(float Delay);
     // Stops any replay and resets every ball (paths emptied, positions read back from
     // the rendered balls).
     void InitialBallsStat();

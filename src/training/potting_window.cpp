@@ -99,7 +99,13 @@ bool WindowTrials::Pots(float Offset) {
         pots = first == m_Shot.TargetPocket;
     }
 
-    // 4. Put the real shot back.
+    // 4. Keep the potting aim's own record of the object ball (the search's first trial),
+    // then put the real shot back.
+    if (Offset == 0.0f) {
+        m_PottingAimPath.clear();
+        for (const BallStat& s : object->SimulationPath)
+            m_PottingAimPath.push_back(s.Position);
+    }
     for (std::size_t i = 0; i < balls.size(); ++i) {
         Ball* b = balls[i];
         if (!b->gameObject().activeInHierarchy()) continue;

@@ -61,6 +61,9 @@ public:
     bool Pots(float Offset);
     // Trials run so far.
     int Count() const { return m_Count; }
+    // The object ball's recorded positions in the last trial at offset 0 (the potting
+    // aim itself; the search's first trial), one per step; empty before it.
+    const std::vector<engine::Vector2>& PottingAimPath() const { return m_PottingAimPath; }
     const WindowShot& Shot() const { return m_Shot; }
 
 private:
@@ -72,6 +75,7 @@ private:
     std::vector<bool> m_SavedGoal;
     std::vector<Physic::BallPath> m_Paths;
     std::vector<Physic::Ball*> m_SavedStepBalls;
+    std::vector<engine::Vector2> m_PottingAimPath;
 };
 
 // The contiguous window about the potting aim, in degrees from it.

@@ -24,6 +24,7 @@
 #include "platform/memory_save_store.h"
 #include "platform/notifications.h"
 #include "platform/os_services.h"
+#include "player/player_controller.h"
 #include "scene/rating_data.h"
 
 namespace {
@@ -69,6 +70,7 @@ TEST(ScriptParse, EveryCommandReadsAsWritten) {
         {"print cloth", Kind::PrintCloth, 0, {}, {}, 0.0f, 0, ""},
         {"print rect ResultPanel", Kind::PrintRect, 0, {}, {}, 0.0f, 0, "ResultPanel"},
         {"print text Title", Kind::PrintText, 0, {}, {}, 0.0f, 0, "Title"},
+        {"print window", Kind::PrintWindow, 0, {}, {}, 0.0f, 0, ""},
         {"quit", Kind::Quit, 0, {}, {}, 0.0f, 0, ""},
     };
     for (const Case& c : cases) {
@@ -117,7 +119,8 @@ TEST(ScriptParse, ABadLineNamesTheFileAndItsLine) {
         {"print rect", "line 1: print rect needs NAME"},
         {"\xEF\xBB\xBFhop", "line 1: unknown command 'hop'"}, // the mark skipped, the verb named
         {"expect Lie", "line 1: expect needs 'showing NAME' or 'hidden NAME'"},
-        {"print everything", "line 1: print needs 'aim', 'balls', 'cloth', 'rect NAME' or 'text NAME'"},
+        {"print everything",
+         "line 1: print needs 'aim', 'balls', 'cloth', 'rect NAME', 'text NAME' or 'window'"},
         {"quit now", "line 1: quit takes nothing after it"},
         {"wait 1\r\nWAIT 1", "line 2: unknown command 'WAIT'"},
     };
@@ -589,6 +592,70 @@ TEST(ScriptOnTheGame, AScriptPlaysTheRealSession) {
     // reached the player (or reached the UI instead) leaves it where it was.
     EXPECT_GT(std::abs(aims[1] - aims[0]), 2.0f) << out.str();
     EXPECT_TRUE(white) << out.str();
+    session.Quit();
+}
+
+} // namespace
+
+namespace {
+
+// `print window` reads the last strike's window: refused before any strike (and while
+// the search still runs), then the player's own window and fall, in degrees. An aim
+// left on the object ball's centre (no drag) cuts too little, so it falls thick or
+// inside, never thin.
+TEST(ScriptOnTheGame, PrintWindowGivesTheLastStrikesWindowAndWhereItFell) {
+    platform::MemorySaveStore store;
+    store.Save(Veltrane::Snooker::GameController::kTutorialKey, true);
+    platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
+    platform::HeadlessOsServices os;
+    platform::HeadlessNotifications notes;
+    app::Options options;
+    options.seed = 23u;
+    app::GameSession session(options, {store, services, os, notes});
+    session.Fit(1280, 720);
+    session.Start();
+    auto play = [&](const char* text) {
+        app::ScriptLoad load = app::ParseScript(text, "w.txt");
+        std::ostringstream out;
+        app::ScriptPlayer player(std::move(load.script), {session.scene(),
+                                                          session.pointers(),
+                                                          [] {
+                                                              return Vector2{1280.0f, 720.0f};
+                                                          },
+                                                          {},
+                                                          out});
+        for (int i = 0; i < 3000 && player.running(); ++i) {
+            player.BeforeFrame(1.0f / 60.0f);
+            session.Frame(1.0f / 60.0f);
+            player.AfterFrame();
+        }
+        return player.failed() ? player.error() : out.str();
+    };
+    const std::string refused = "larkspire: script w.txt line 3: print window: no window yet; strike with "
+                                "Play and wait a few frames while it is found";
+    EXPECT_EQ(play("press Start\nwait 3\nprint window\n"), refused);
+    const Veltrane::Snooker::PlayerController& p = *session.game().game.player;
+    for (int shot = 0; shot < 3; ++shot) {
+        SCOPED_TRACE(shot);
+        const std::string out =
+            play(shot == 0 ? "press Lie\nwait 1.2\npress Play\nwait 1\nprint window\n"
+                           : "wait 1.2\npress Next\nwait 0.5\npress Lie\nwait 1.2\npress Play\n"
+                             "wait 1\nprint window\n");
+        std::istringstream line(out);
+        std::string word, side;
+        float lower = 1, upper = -1, width = -1, outside = -1;
+        line >> word >> lower >> upper >> width >> side >> outside;
+        ASSERT_EQ(word, "window") << out;
+        ASSERT_TRUE(p.HasWindow());
+        EXPECT_EQ(lower, p.LastWindow().Lower) << "the edges read back exactly";
+        EXPECT_EQ(upper, p.LastWindow().Upper);
+        EXPECT_EQ(width, p.LastWindow().Width());
+        EXPECT_EQ(outside, p.LastWindowFall().Outside);
+        EXPECT_LE(lower, 0.0f);
+        EXPECT_GE(upper, 0.0f);
+        EXPECT_TRUE(side == "thick" || side == "inside") << out;
+        EXPECT_EQ(side == "inside", outside == 0.0f) << out;
+    }
     session.Quit();
 }
 
