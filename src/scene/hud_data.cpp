@@ -411,7 +411,7 @@ GameScene BuildGame(engine::Scene& scene) {
     // Sideways the toggles keep to the corners, so the top is nearly free; upright they
     // span the top. Below: Retry and Top view at the bottom's middle.
     g.topDownCamera->Landscape = {.Top = 0.04f, .Bottom = 0.3f, .Side = 0.02f};
-    g.topDownCamera->Upright = {.Top = 0.1f, .Bottom = 0.22f, .Side = 0.03f};
+    g.topDownCamera->Upright = {.Top = 0.14f, .Bottom = 0.22f, .Side = 0.03f, .FieldOfView = 50.0f};
     g.topDownCamera->HiddenWhileOn = {g.view.cue};
     g.topView = top->AddComponent<Snooker::ReplayTopView>();
     g.topView->View = g.topDownCamera;

@@ -14,6 +14,7 @@ void TopDownCamera::Enter() {
     m_SavedPosition = Camera->transform().position();
     m_SavedRotation = Camera->transform().rotation();
     m_SavedFieldOfView = Camera->fieldOfView;
+    m_SavedFarClip = Camera->farClipPlane;
     m_WasShown.clear();
     for (engine::GameObject* o : HiddenWhileOn) {
         m_WasShown.push_back(o && o->activeSelf());
@@ -29,6 +30,7 @@ void TopDownCamera::Leave() {
     Camera->transform().SetPosition(m_SavedPosition);
     Camera->transform().SetRotation(m_SavedRotation);
     Camera->fieldOfView = m_SavedFieldOfView;
+    Camera->farClipPlane = m_SavedFarClip;
     for (std::size_t i = 0; i < HiddenWhileOn.size() && i < m_WasShown.size(); ++i)
         if (HiddenWhileOn[i] && m_WasShown[i]) HiddenWhileOn[i]->SetActive(true);
 }
@@ -39,15 +41,14 @@ void TopDownCamera::Leave() {
 void TopDownCamera::Place() {
     if (!m_On) return;
     engine::Transform& t = Camera->transform();
-    Camera->fieldOfView = kFieldOfView;
     const float w = static_cast<float>(Camera->pixelWidth), h = static_cast<float>(Camera->pixelHeight);
     const bool upright = h > w;
     const Margins& m = upright ? Upright : Landscape;
+    Camera->fieldOfView = m.FieldOfView;
     // 1. Straight down, the long side along the screen's longer side.
-    const Vector3 up = upright ? Vector3{1.0f, 0.0f, 0.0f} : Vector3{0.0f, 0.0f, 1.0f};
     constexpr float kTrialHeight = 10.0f;
     t.SetPosition(Centre + Vector3{0.0f, kTrialHeight, 0.0f});
-    t.LookAt(Centre, up);
+    t.SetEulerAngles({90.0f, upright ? 90.0f : 0.0f, 0.0f});
     // 2. The bed's extent on screen at the trial height.
     float minX = w, maxX = 0.0f, minY = h, maxY = 0.0f;
     for (float sx : {-1.0f, 1.0f})
@@ -61,6 +62,8 @@ void TopDownCamera::Place() {
     if (!(bandW > 0.0f && bandH > 0.0f && maxX > minX && maxY > minY)) return;
     const float scale = std::max((maxX - minX) / bandW, (maxY - minY) / bandH);
     const float height = kTrialHeight * scale;
+    // An upright screen puts the camera further up than the aim view ever goes.
+    Camera->farClipPlane = std::max(m_SavedFarClip, 2.0f * height);
     t.SetPosition(Centre + Vector3{0.0f, height, 0.0f});
     // 3. Slide: pixels per world unit along the camera's right and up.
     const Vector3 c = Camera->WorldToScreenPoint(Centre);

@@ -23,9 +23,6 @@ namespace Veltrane::Snooker {
 
 class TopDownCamera : public engine::Cloneable<TopDownCamera> {
 public:
-    // A narrow lens: little perspective, so the paths read as on a plan.
-    static constexpr float kFieldOfView = 30.0f;
-
     // ---- Scene data ----
     engine::Camera* Camera = nullptr;
     engine::Vector3 Centre{};     // the bed's centre, world
@@ -34,6 +31,9 @@ public:
     // of its width either side; by the screen's shape.
     struct Margins {
         float Top = 0.0f, Bottom = 0.0f, Side = 0.0f;
+        // A narrow lens: little perspective, so the paths read as on a plan; wide
+        // enough that the camera stays within the room's lit height.
+        float FieldOfView = 30.0f;
     };
     Margins Landscape, Upright;
     // Shown from above they would stand in the way (the cue stick over the cue ball):
@@ -51,6 +51,7 @@ private:
     engine::Vector3 m_SavedPosition{};
     engine::Quaternion m_SavedRotation{};
     float m_SavedFieldOfView = 0.0f;
+    float m_SavedFarClip = 0.0f;
     std::vector<bool> m_WasShown;
 };
 
