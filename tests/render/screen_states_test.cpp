@@ -504,7 +504,11 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
     Run(0.8f);
     Check("replay", game);
     Run(0.6f);
-    Check("between", with(game, {"InputPanel/Next"}));
+    // A rating game: the shot from above, but no Retry.
+    Check("between", with(game, {"InputPanel/Next", "InputPanel/TopView"}));
+    Press("InputPanel/TopView");
+    Run(0.5f);
+    Check("top-view", with(game, {"InputPanel/Next", "InputPanel/TopView"}));
     for (int ball = 1; ball < 20; ++ball) {
         Press("InputPanel/Next");
         PlayBall(ball == 19);
@@ -516,6 +520,34 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
     Press(NameOf(session->alert().buttons[1]));
     Run(1.7f);
     Check("home-after-game", home);
+}
+
+// Between balls of a Normal game, Retry joins Next and Top view, all apart on every
+// screen, the top view's lines taking no press; Retry leads back to standing.
+TEST_F(ScreenWalk, BetweenBallsRetryAndTheTopViewStandApart) {
+    Begin(false);
+    G().flow.controller->SetMode(static_cast<std::int32_t>(Snooker::GameMode::Normal));
+    Run(0.6f);
+    StartGame();
+    const std::set<std::string> game = {"CameraPanel/AimStyle", "CameraPanel/CameraToggle",
+                                        "CameraPanel/Mute", "InputPanel/Home", "StatPanel/StatToggle"};
+    auto with = [](std::set<std::string> s, std::initializer_list<const char*> more) {
+        s.insert(more.begin(), more.end());
+        return s;
+    };
+    PlayBall(false);
+    const auto between = with(game, {"InputPanel/Next", "InputPanel/Retry", "InputPanel/TopView"});
+    Check("between-normal", between);
+    Press("InputPanel/TopView");
+    Run(0.5f);
+    ASSERT_TRUE(G().game.topView->On());
+    Check("top-view-normal", between);
+    Run(3.0f);
+    Check("top-view-replayed", between);
+    Press("InputPanel/Retry");
+    Run(0.6f);
+    EXPECT_FALSE(G().game.topView->On()) << "the retried attempt has the aiming camera";
+    Check("retried", with(game, {"InputPanel/Lie"}));
 }
 } // namespace
 
