@@ -213,6 +213,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lark_probe() {
     AppendButton(out, a, "lie", h.lieButton);
     AppendButton(out, a, "play", h.playButton);
     AppendButton(out, a, "next", h.nextButton);
+    AppendButton(out, a, "retry", h.retryButton);
+    AppendButton(out, a, "topView", h.topViewButton);
     AppendButton(out, a, "gameHome", f.gameHomeButton);
     AppendButton(out, a, "resultHome", f.resultHomeButton);
     AppendButton(out, a, "restart", f.restartButton);

@@ -120,6 +120,15 @@ test("a phone plays by touch, and the settings survive a reload", { timeout: 600
       await tap(page, cdp, "play");
       await waitForButton(page, "next", 90000);
       await shot(page, `web-shot-${i + 1}`);
+      if (i === 0) {
+        // The shot from above, by touch: the view turns down on the table.
+        const behind = await page.screenshot();
+        await tap(page, cdp, "topView");
+        await page.waitForTimeout(600);
+        const above = await page.screenshot();
+        writeFileSync(join(artefacts, "web-top-view.png"), above);
+        assert.ok(!above.equals(behind), "Top view turned the camera down on the table");
+      }
       await tap(page, cdp, "next");
     }
     const played = await probe(page);
