@@ -137,6 +137,7 @@ void PlayerController::PlaceAttempt(bool repeat) {
 
 void PlayerController::SpawnBall() {
     assert(ObjectPositionController && "PlayerController: set ObjectPositionController (the aim view)");
+    if (LeaveTopView) LeaveTopView();
     m_CurrentPlayerState = PlayerState::Stand;
     ObjectPositionController->SetZoom(0.7f);
     ObjectPositionController->m_CurrentObjectLockMode = ObjectLockMode::LockOnWhite;
@@ -150,6 +151,7 @@ void PlayerController::Retry() {
         return;
     }
     assert(ObjectPositionController && "PlayerController: set ObjectPositionController (the aim view)");
+    if (LeaveTopView) LeaveTopView();
     m_CurrentPlayerState = PlayerState::Stand;
     ObjectPositionController->SetZoom(0.7f);
     ObjectPositionController->m_CurrentObjectLockMode = ObjectLockMode::LockOnWhite;
@@ -388,6 +390,7 @@ engine::Routine PlayerController::ShowResult() {
 // ---- Leaving ---------------------------------------------------------------------
 
 void PlayerController::ReturnHome() {
+    if (LeaveTopView) LeaveTopView();
     if (StatPanelAnim) StatPanelAnim->Close();
     if (CameraPanelAnim) CameraPanelAnim->Close();
     if (InputPanelAnim) InputPanelAnim->Close();

@@ -77,8 +77,11 @@ public:
     // Optional: shows beside Next between balls, except in Rating mode (IsRatingMode),
     // and sets the same attempt up again (Retry).
     engine::Button* RetryButton = nullptr;
-    // Optional: the replay from above (ReplayTopView), shown beside Next.
+    // Optional: the replay from above (ReplayTopView), shown beside Next, and how to
+    // close it: before an attempt is placed, so the new attempt's view starts from the
+    // aiming camera, not from the top view's borrowed one.
     engine::Button* TopViewButton = nullptr;
+    std::function<void()> LeaveTopView;
     engine::GameObject* GhostBall = nullptr;
     engine::GameObject* CheatButton = nullptr;
     engine::GameObject* AimStyleButton = nullptr;

@@ -420,6 +420,7 @@ GameScene BuildGame(engine::Scene& scene) {
     g.topView->Lines = h.topViewLines;
     g.topView->Caption = h.topViewButton->gameObject().GetComponentInChildren<engine::Text>(true);
     h.topViewButton->onClick.Subscribe(g.topView, &Snooker::ReplayTopView::Press);
+    p->LeaveTopView = [top = g.topView] { top->Close(); };
     h.cheatButton->onClick.Subscribe(p, &Snooker::PlayerController::Cheat);
 
     // The assist lines on an overlay that covers the bed.

@@ -242,6 +242,8 @@ TEST_P(TopView, TheDrawnPathsRunThroughTheRecordsProjectedAndNowhereElse) {
     Frames(2);
     EXPECT_FALSE(top.On());
     EXPECT_FALSE(game.hud.topViewLines->gameObject().activeInHierarchy());
+    EXPECT_EQ(game.view.viewCamera->fieldOfView, Snooker::ObjectPositionController::kStandingFieldOfView)
+        << "the new attempt's standing view starts from the aim view's own lens";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TopView,
