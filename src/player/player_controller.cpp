@@ -4,11 +4,14 @@
 
 #include <cassert>
 #include <cmath>
+#include <ctime>
 
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "player/readouts.h"
+#include "settings/shot_log_store.h"
 #include "simulation/physical_ball.h"
+#include "simulation/pocket.h"
 #include "simulation/snooker_math.h"
 #include "training/true_cut.h"
 
@@ -201,6 +204,8 @@ void PlayerController::PotBall() {
     ObjectPositionController->PlayCueAnimtion();
     AudioController->Play("Strike", kStrikeSoundDelay);
     SnookerPhysicEngine->StartSimulation(kReplayDelay, m_ObjectBall);
+    m_StrikePotted = BallSpawner && Training::DropsInTarget(*m_ObjectBall, SnookerPhysicEngine->Pockets,
+                                                            BallSpawner->TargetPocket);
     // The measures of the most recent frame: the aim the player saw when pressing.
     UIUpdate();
     Show(LockImage, true);
@@ -263,8 +268,45 @@ void PlayerController::UIUpdate() {
     Show(PopPercentageUI, true);
     Show(PopAimAngleUI, true);
     Show(PopPotAngleUI, true);
+    LogShot(rec, m_StrikePotted);
     StartWindowSearch();
     StartRoutine(IeUpdateUI(kCounterDelay));
+}
+
+Training::ShotLog& PlayerController::Shots() {
+    if (!m_ShotsLoaded && SaveStore) LoadShotLog(*SaveStore, m_Shots);
+    m_ShotsLoaded = m_ShotsLoaded || SaveStore;
+    return m_Shots;
+}
+
+// One record per strike, saved at once so a shot is never lost to a closed window; the
+// window follows when its search ends (ShowWindow).
+void PlayerController::LogShot(const StrikeRecord& rec, bool potted) {
+    const engine::Vector2 cue = WhiteBall->CircleCenter(), object = m_ObjectBall->CircleCenter();
+    const std::int64_t now = UtcSeconds ? UtcSeconds() : static_cast<std::int64_t>(std::time(nullptr));
+    Training::ShotRecord r{
+        .Utc = Training::UtcText(now),
+        .Mode = LoggedMode ? LoggedMode() : 0,
+        .Target = BallSpawner ? static_cast<std::int32_t>(BallSpawner->CurrentSpawnMode) : 0,
+        .Condition = BallSpawner ? static_cast<std::int32_t>(BallSpawner->CurrentSpawnConditionState) : 0,
+        .CueAt = cue,
+        .ObjectAt = object,
+        .Pocket = BallSpawner && BallSpawner->TargetPocket ? BallSpawner->TargetPocket->gameObject().name()
+                                                           : std::string(),
+        .PottingAim = RealAimAngleWorld,
+        .PlayedAim = CurrentAimAngleWorld,
+        .PottingFromCentre = RealAimAnglePlayer,
+        .Cut =
+            Training::TrueCut(cue, object, WhiteBall->Radius() + m_ObjectBall->Radius(), RealAimAngleWorld),
+        .Distance = (object - cue).Magnitude(),
+        .AimDifference = rec.AimDifference,
+        .PotDifference = rec.PotDifference,
+        .BallDifference = rec.BallDifference,
+        .Grade = static_cast<Training::LoggedGrade>(static_cast<std::int32_t>(rec.Grade)),
+        .Potted = potted,
+    };
+    m_WindowShotId = Shots().Append(std::move(r));
+    if (SaveStore) SaveShotLog(*SaveStore, m_Shots);
 }
 
 void PlayerController::StopWindowSearch() {
@@ -316,6 +358,10 @@ void PlayerController::ShowWindow() {
     m_LastWindow = m_WindowSearch.Result();
     m_LastWindowFall = Training::WhereShotFell(m_LastWindow, m_WindowAimOffset, m_WindowFromCentre);
     m_HasWindow = true;
+    if (m_WindowShotId && Shots().FillWindow(m_WindowShotId, m_LastWindow.Lower, m_LastWindow.Upper) &&
+        SaveStore)
+        SaveShotLog(*SaveStore, m_Shots);
+    m_WindowShotId = 0;
 
     const PopupMode mode =
         m_LastWindowFall.Side == Training::WindowSide::Inside ? PopupMode::Green : PopupMode::Red;

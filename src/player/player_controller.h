@@ -38,6 +38,7 @@
 #include "simulation/shot_aim_source.h"
 #include "simulation/snooker_physic_engine.h"
 #include "training/potting_window.h"
+#include "training/shot_log.h"
 #include "view/object_position_controller.h"
 #include "widgets/ui_disable_animation.h"
 
@@ -177,8 +178,15 @@ public:
     // rates them; without Ratingf the rating line stays hidden.
     std::function<void(float goodPercentage, float ballPercentage, float aimAngle)> SaveRating;
     std::function<float(float goodPercentage, float ballPercentage, float aimAngle)> Ratingf;
-    // Where "FinishedAGame" is stored at the end of a game; optional.
+    // Where "FinishedAGame" and the shot log are stored; optional.
     platform::SaveStore* SaveStore = nullptr;
+    // The game's mode as the shot log numbers it (GameMode); Normal when empty.
+    std::function<std::int32_t()> LoggedMode;
+    // Seconds since 1970, UTC, for the shot log; the system clock when empty.
+    std::function<std::int64_t()> UtcSeconds;
+
+    // ---- The shot log: every strike of every game, loaded from SaveStore on first use ----
+    Training::ShotLog& Shots();
 
     // ---- Read-only properties ----
     PlayerState CurrentPlayerState() const { return m_CurrentPlayerState; }
@@ -256,6 +264,12 @@ private:
     float m_WindowFromCentre = 0.0f;
     Training::PottingWindow m_LastWindow{};
     Training::WindowFall m_LastWindowFall{};
+    // The log, and the id of the shot whose window the search is finding (0: none).
+    void LogShot(const StrikeRecord& rec, bool potted);
+    Training::ShotLog m_Shots;
+    bool m_ShotsLoaded = false;
+    bool m_StrikePotted = false;
+    std::int32_t m_WindowShotId = 0;
 };
 
 } // namespace Veltrane::Snooker

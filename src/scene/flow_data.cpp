@@ -267,6 +267,7 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     p->SaveRating = [rating](float good, float ball, float aim) { rating->SaveRating({good, ball, aim}); };
     p->Ratingf = &Snooker::Rating::Ratingf;
     p->SaveStore = &services.store;
+    p->LoggedMode = [gc] { return static_cast<std::int32_t>(gc->CurrentGameMode); };
     game.aimStyle->UseAimAssist = [ps] { return ps->UseAimAssist; };
     game.aimStyle->UsePotAssit = [ps] { return ps->UsePotAssit; };
 
