@@ -127,6 +127,9 @@ void PlayerController::InitialSpawnBall() {
     Show(PopPercentageUI, false);
     Show(PopAimAngleUI, false);
     Show(PopPotAngleUI, false);
+    // The last shot's window is no longer looked for: its record is saved without.
+    SaveShots();
+    m_WindowShotId = 0;
     StopWindowSearch();
     Show(LockImage, false);
 }
@@ -279,8 +282,7 @@ Training::ShotLog& PlayerController::Shots() {
     return m_Shots;
 }
 
-// One record per strike, saved at once so a shot is never lost to a closed window; the
-// window follows when its search ends (ShowWindow).
+// One record per strike; the window follows when its search ends (ShowWindow).
 void PlayerController::LogShot(const StrikeRecord& rec, bool potted) {
     const engine::Vector2 cue = WhiteBall->CircleCenter(), object = m_ObjectBall->CircleCenter();
     const std::int64_t now = UtcSeconds ? UtcSeconds() : static_cast<std::int64_t>(std::time(nullptr));
@@ -306,6 +308,15 @@ void PlayerController::LogShot(const StrikeRecord& rec, bool potted) {
         .Potted = potted,
     };
     m_WindowShotId = Shots().Append(std::move(r));
+    m_ShotsUnsaved = true;
+}
+
+// A save rewrites the whole file (see bench/shot_log_bench.cpp), so a shot is saved once,
+// with its window; an attempt replaced, a return home or a quit before the window saves it
+// without.
+void PlayerController::SaveShots() {
+    if (!m_ShotsUnsaved) return;
+    m_ShotsUnsaved = false;
     if (SaveStore) SaveShotLog(*SaveStore, m_Shots);
 }
 
@@ -410,6 +421,7 @@ engine::Routine PlayerController::ShowResult() {
 // ---- Leaving ---------------------------------------------------------------------
 
 void PlayerController::ReturnHome() {
+    SaveShots();
     if (StatPanelAnim) StatPanelAnim->Close();
     if (CameraPanelAnim) CameraPanelAnim->Close();
     if (InputPanelAnim) InputPanelAnim->Close();
@@ -459,6 +471,10 @@ void PlayerController::OnActivate() {
     if (CameraPanelAnim) CameraPanelAnim->Open();
     if (InputPanelAnim) InputPanelAnim->Open();
     if (ResultPanelAnim && ResultPanelAnim->gameObject().activeSelf()) ResultPanelAnim->Close();
+}
+
+void PlayerController::OnQuit() {
+    SaveShots();
 }
 
 void PlayerController::OnDeactivate() {

@@ -226,6 +226,7 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFrame() override;
+    void OnQuit() override;
 
 private:
     // Touch aiming works only while the first touch is off the UI and the view aims.
@@ -269,6 +270,8 @@ private:
     Training::ShotLog m_Shots;
     bool m_ShotsLoaded = false;
     bool m_StrikePotted = false;
+    bool m_ShotsUnsaved = false;
+    void SaveShots();
     std::int32_t m_WindowShotId = 0;
 };
 

@@ -2,123 +2,121 @@
 // shot_log_store.h.
 #include "settings/shot_log_store.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/text.h"
 
 #include "engine/log.h"
 
 namespace Veltrane::Snooker::Training {
 namespace {
-// Short names: 5,000 records of these make most of the save file.
-constexpr const char* kId = "id";
-constexpr const char* kUtc = "utc";
-constexpr const char* kMode = "mode";
-constexpr const char* kTarget = "target";
-constexpr const char* kCondition = "cond";
-constexpr const char* kCueX = "cx";
-constexpr const char* kCueY = "cy";
-constexpr const char* kObjectX = "ox";
-constexpr const char* kObjectY = "oy";
-constexpr const char* kPocket = "pocket";
-constexpr const char* kPottingAim = "pot";
-constexpr const char* kPlayedAim = "aim";
-constexpr const char* kFromCentre = "side";
-constexpr const char* kCut = "cut";
-constexpr const char* kDistance = "dist";
-constexpr const char* kAimDifference = "da";
-constexpr const char* kPotDifference = "dp";
-constexpr const char* kBallDifference = "db";
-constexpr const char* kGrade = "grade";
-constexpr const char* kPotted = "potted";
-constexpr const char* kLower = "wl";
-constexpr const char* kUpper = "wu";
-} // namespace
+// A record is one line of text, its fields in this order split by ';':
+//   version;id;utc;mode;target;condition;cue x;cue y;object x;object y;pocket;
+//   potting aim;played aim;potting aim off centre;cut;distance;aim difference;
+//   pot difference;ball difference;grade;potted (0/1);window lower;window upper
+// with both window fields empty until the window is known. One text per record rather
+// than a record of named values: a 5,000-shot log parses and writes several times
+// faster (see bench/shot_log_bench.cpp), and a damaged line still costs only itself.
+constexpr char kSeparator = ';';
+constexpr const char* kVersion = "1";
+constexpr std::size_t kFieldCount = 23;
 
-platform::SaveValue ToSaveValue(const ShotRecord& r) {
-    platform::SaveValue v = platform::SaveValue::MakeRecord();
-    v.Set(kId, r.Id);
-    v.Set(kUtc, r.Utc);
-    v.Set(kMode, r.Mode);
-    v.Set(kTarget, r.Target);
-    v.Set(kCondition, r.Condition);
-    v.Set(kCueX, r.CueAt.x);
-    v.Set(kCueY, r.CueAt.y);
-    v.Set(kObjectX, r.ObjectAt.x);
-    v.Set(kObjectY, r.ObjectAt.y);
-    v.Set(kPocket, r.Pocket);
-    v.Set(kPottingAim, r.PottingAim);
-    v.Set(kPlayedAim, r.PlayedAim);
-    v.Set(kFromCentre, r.PottingFromCentre);
-    v.Set(kCut, r.Cut);
-    v.Set(kDistance, r.Distance);
-    v.Set(kAimDifference, r.AimDifference);
-    v.Set(kPotDifference, r.PotDifference);
-    v.Set(kBallDifference, r.BallDifference);
-    v.Set(kGrade, r.Grade);
-    v.Set(kPotted, r.Potted);
-    // No window yet: the two fields are absent rather than a made-up zero.
-    if (r.HasWindow) {
-        v.Set(kLower, r.WindowLower);
-        v.Set(kUpper, r.WindowUpper);
-    }
-    return v;
+void AddFloat(std::string& out, float v) {
+    out += engine::FloatToText(v);
+    out += kSeparator;
 }
 
-bool FromSaveValue(const platform::SaveValue& v, ShotRecord& out) {
-    if (!v.AsRecord()) return false;
+bool ReadFloat(std::string_view text, float& out) {
+    if (text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
+}
+
+template <typename Int>
+bool ReadInt(std::string_view text, Int& out) {
+    if (text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+} // namespace
+
+std::string ShotRecordText(const ShotRecord& r) {
+    std::string out;
+    out.reserve(200);
+    out += kVersion;
+    out += kSeparator;
+    out += std::to_string(r.Id) + kSeparator + r.Utc + kSeparator + std::to_string(r.Mode) + kSeparator +
+           std::to_string(r.Target) + kSeparator + std::to_string(r.Condition) + kSeparator;
+    AddFloat(out, r.CueAt.x);
+    AddFloat(out, r.CueAt.y);
+    AddFloat(out, r.ObjectAt.x);
+    AddFloat(out, r.ObjectAt.y);
+    // Pocket names are our scene's own; a separator in one must still not shift the fields.
+    for (char c : r.Pocket)
+        out += c == kSeparator ? '_' : c;
+    out += kSeparator;
+    for (float f : {r.PottingAim, r.PlayedAim, r.PottingFromCentre, r.Cut, r.Distance, r.AimDifference,
+                    r.PotDifference, r.BallDifference})
+        AddFloat(out, f);
+    out +=
+        std::to_string(static_cast<std::int32_t>(r.Grade)) + kSeparator + (r.Potted ? "1" : "0") + kSeparator;
+    if (r.HasWindow) {
+        AddFloat(out, r.WindowLower);
+        out += engine::FloatToText(r.WindowUpper);
+    } else {
+        out += kSeparator;
+    }
+    return out;
+}
+
+bool ShotRecordFromText(std::string_view text, ShotRecord& out) {
+    std::vector<std::string_view> f;
+    f.reserve(kFieldCount);
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find(kSeparator, from);
+        f.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) break;
+        from = at + 1;
+    }
+    if (f.size() != kFieldCount || f[0] != kVersion) return false;
     ShotRecord r;
-    bool ok = true;
-    auto take = [&](const char* name, auto& field) {
-        using T = std::remove_reference_t<decltype(field)>;
-        auto got = v.Get<T>(name);
-        if (!got)
-            ok = false;
-        else
-            field = *got;
-    };
-    take(kId, r.Id);
-    take(kUtc, r.Utc);
-    take(kMode, r.Mode);
-    take(kTarget, r.Target);
-    take(kCondition, r.Condition);
-    take(kCueX, r.CueAt.x);
-    take(kCueY, r.CueAt.y);
-    take(kObjectX, r.ObjectAt.x);
-    take(kObjectY, r.ObjectAt.y);
-    take(kPocket, r.Pocket);
-    take(kPottingAim, r.PottingAim);
-    take(kPlayedAim, r.PlayedAim);
-    take(kFromCentre, r.PottingFromCentre);
-    take(kCut, r.Cut);
-    take(kDistance, r.Distance);
-    take(kAimDifference, r.AimDifference);
-    take(kPotDifference, r.PotDifference);
-    take(kBallDifference, r.BallDifference);
-    take(kGrade, r.Grade);
-    take(kPotted, r.Potted);
+    std::int32_t grade = 0;
+    bool ok =
+        ReadInt(f[1], r.Id) && ReadInt(f[3], r.Mode) && ReadInt(f[4], r.Target) &&
+        ReadInt(f[5], r.Condition) && ReadFloat(f[6], r.CueAt.x) && ReadFloat(f[7], r.CueAt.y) &&
+        ReadFloat(f[8], r.ObjectAt.x) && ReadFloat(f[9], r.ObjectAt.y) && ReadFloat(f[11], r.PottingAim) &&
+        ReadFloat(f[12], r.PlayedAim) && ReadFloat(f[13], r.PottingFromCentre) && ReadFloat(f[14], r.Cut) &&
+        ReadFloat(f[15], r.Distance) && ReadFloat(f[16], r.AimDifference) &&
+        ReadFloat(f[17], r.PotDifference) && ReadFloat(f[18], r.BallDifference) && ReadInt(f[19], grade);
+    // A grade or date that does not exist, or a window that leaves out the potting aim,
+    // would poison every figure it enters.
+    ok = ok && r.Id > 0 && grade >= 0 && grade <= 2 && (f[20] == "0" || f[20] == "1");
+    ok = ok && f[2].size() == 20 && DaysOfDate(std::string(f[2])).has_value();
     if (!ok) return false;
-    // A figure that is not finite, or a grade or date that does not exist, would poison
-    // every statistic it enters.
-    for (float f :
-         {r.CueAt.x, r.CueAt.y, r.ObjectAt.x, r.ObjectAt.y, r.PottingAim, r.PlayedAim, r.PottingFromCentre,
-          r.Cut, r.Distance, r.AimDifference, r.PotDifference, r.BallDifference})
-        if (!std::isfinite(f)) return false;
-    if (r.Id <= 0 || static_cast<std::int32_t>(r.Grade) < 0 || static_cast<std::int32_t>(r.Grade) > 2)
-        return false;
-    if (r.Utc.size() != 20 || !DaysOfDate(r.Utc)) return false;
-    const bool hasLower = v.Field(kLower) != nullptr, hasUpper = v.Field(kUpper) != nullptr;
-    if (hasLower != hasUpper) return false;
-    if (hasLower) {
-        auto lower = v.Get<float>(kLower), upper = v.Get<float>(kUpper);
-        if (!lower || !upper || !std::isfinite(*lower) || !std::isfinite(*upper) || *lower > 0.0f ||
-            *upper < 0.0f)
-            return false;
+    r.Utc = std::string(f[2]);
+    r.Pocket = std::string(f[10]);
+    r.Grade = static_cast<LoggedGrade>(grade);
+    r.Potted = f[20] == "1";
+    if (!f[21].empty() || !f[22].empty()) {
+        if (!ReadFloat(f[21], r.WindowLower) || !ReadFloat(f[22], r.WindowUpper)) return false;
+        if (r.WindowLower > 0.0f || r.WindowUpper < 0.0f) return false;
         r.HasWindow = true;
-        r.WindowLower = *lower;
-        r.WindowUpper = *upper;
     }
     out = std::move(r);
     return true;
+}
+
+platform::SaveValue ToSaveValue(const ShotRecord& r) {
+    return platform::SaveValue::String(ShotRecordText(r));
+}
+
+bool FromSaveValue(const platform::SaveValue& v, ShotRecord& out) {
+    const std::string* text = v.AsString();
+    return text && ShotRecordFromText(*text, out);
 }
 
 } // namespace Veltrane::Snooker::Training

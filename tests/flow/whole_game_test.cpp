@@ -21,6 +21,8 @@
 #include "scene/tutorial_data.h"
 #include "scene/view_data.h"
 #include "settings/rating.h"
+#include "settings/shot_log_store.h"
+#include "training/shot_log.h"
 
 namespace {
 
@@ -105,11 +107,31 @@ TEST(WholeGame, FirstStartTutorialThreeModesAndASecondStartOnTheFileStore) {
         EXPECT_EQ(app.f.controller->CurrentGameMode, GameMode::Cheat);
         app.f.tutorial->SetActive(false); // the player skips it
 
+        std::vector<GameMode> played; // as the controller held it through each game
         for (GameMode mode : {GameMode::Normal, GameMode::Cheat, GameMode::Rating}) {
             SCOPED_TRACE(static_cast<int>(mode));
             app.f.controller->SetMode(static_cast<std::int32_t>(mode));
             ASSERT_EQ(app.f.controller->CurrentGameMode, mode);
             app.PlayGame(20);
+            played.push_back(app.f.controller->CurrentGameMode);
+        }
+        // Every strike of every mode is in the shot log, with its window once found.
+        const auto& shots = app.g.player->Shots().Records();
+        ASSERT_EQ(shots.size(), 60u);
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto& r = shots[i];
+            EXPECT_EQ(r.Id, static_cast<std::int32_t>(i + 1));
+            EXPECT_EQ(r.Mode, static_cast<std::int32_t>(played[i / 20]));
+            EXPECT_EQ(r.Grade, Veltrane::Snooker::Training::LoggedGrade::Good) << "struck on the potting aim";
+            EXPECT_EQ(r.AimError(), 0.0f);
+            EXPECT_TRUE(Veltrane::Snooker::Training::DaysOfDate(r.Utc).has_value()) << r.Utc;
+            EXPECT_FALSE(r.Pocket.empty());
+            EXPECT_GT(r.Distance, 0.0f);
+            ASSERT_TRUE(r.HasWindow);
+            // The strike was the window's trial at offset 0: it pots exactly when the
+            // window is more than the empty one a missing potting aim gives.
+            EXPECT_EQ(r.Potted, r.WindowUpper > r.WindowLower);
         }
         EXPECT_TRUE(app.store.KeyExists("FinishedAGame"));
         EXPECT_TRUE(app.store.KeyExists("Rate")) << "asked once, after the first finished game";
@@ -125,6 +147,13 @@ TEST(WholeGame, FirstStartTutorialThreeModesAndASecondStartOnTheFileStore) {
         ASSERT_TRUE(history.has_value());
         EXPECT_EQ(history->size(), 1u) << "only the rating-mode game is rated";
         EXPECT_TRUE(again.store.KeyExists("FinishedAGame"));
+        // The log came back whole, windows and all.
+        Veltrane::Snooker::Training::ShotLog log;
+        const auto loaded = Veltrane::Snooker::LoadShotLog(again.store, log);
+        EXPECT_EQ(loaded.Loaded, 60u);
+        EXPECT_EQ(loaded.Damaged, 0u);
+        ASSERT_EQ(again.g.player->Shots().Size(), 60u);
+        EXPECT_TRUE(again.g.player->Shots().Records().back().HasWindow);
         // Every mode played the same setting, all Good: its best share is 100.
         EXPECT_EQ(again.store.Load<float>(again.f.controller->GoodSaveKey()), 100.0f);
         EXPECT_TRUE(again.store.KeyExists("CameraSave"));

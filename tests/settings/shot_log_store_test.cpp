@@ -78,6 +78,9 @@ TEST(ShotLogStore, RoundTripsThroughTheFileEncoding) {
     windowed.WindowLower = -0.1875f;
     windowed.WindowUpper = 0.4375f;
     log.Append(windowed);
+    ShotRecord oddPocket = Sample(3);
+    oddPocket.Pocket = "Top;Left";
+    log.Append(oddPocket);
     MemorySaveStore store;
     ASSERT_TRUE(SaveShotLog(store, log));
 
@@ -85,11 +88,14 @@ TEST(ShotLogStore, RoundTripsThroughTheFileEncoding) {
     MemorySaveStore restarted(store.Document());
     ShotLog back;
     const auto loaded = LoadShotLog(restarted, back);
-    EXPECT_EQ(loaded.Loaded, 2u);
+    EXPECT_EQ(loaded.Loaded, 3u);
     EXPECT_EQ(loaded.Damaged, 0u);
-    ASSERT_EQ(back.Size(), 2u);
+    ASSERT_EQ(back.Size(), 3u);
     ExpectSame(back.Records()[0], log.Records()[0]);
     ExpectSame(back.Records()[1], log.Records()[1]);
+    // A separator in a name cannot shift the fields after it.
+    EXPECT_EQ(back.Records()[2].Pocket, "Top_Left");
+    EXPECT_EQ(back.Records()[2].Distance, oddPocket.Distance);
 
     // No key: an empty log, nothing logged.
     engine::LogCapture capture;
@@ -99,29 +105,51 @@ TEST(ShotLogStore, RoundTripsThroughTheFileEncoding) {
     EXPECT_TRUE(capture.Entries().empty());
 }
 
+// The fields of a record's text, and the text of fields.
+std::vector<std::string> Fields(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == ';')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+std::string Join(const std::vector<std::string>& fields) {
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out += (i ? ";" : "") + fields[i];
+    return out;
+}
+
 TEST(ShotLogStore, ADamagedRecordCostsOnlyThatRecord) {
     struct Damage {
         const char* what;
-        std::function<void(SaveValue&)> apply;
+        std::function<void(std::vector<std::string>&)> apply;
     };
-    auto set = [](const char* field, SaveValue value) {
-        return [field, value](SaveValue& v) { (*v.AsRecord())[field] = value; };
+    auto set = [](std::size_t field, std::string value) {
+        return [field, value](std::vector<std::string>& f) { f[field] = value; };
     };
     const std::vector<Damage> damages = {
-        {"a field missing", [](SaveValue& v) { v.AsRecord()->erase("aim"); }},
-        {"a float field as text", set("cut", SaveValue::String("thick"))},
-        {"a non-finite figure", set("dist", SaveValue::String("NaN"))},
-        {"a grade that does not exist", set("grade", SaveValue::Int(7))},
-        {"a mode beyond 32 bits", set("mode", SaveValue::Int(1ll << 40))},
-        {"a date that does not exist", set("utc", SaveValue::String("2026-02-30T10:00:00Z"))},
-        {"half a window", set("wl", SaveValue::Float(-0.25f))},
+        {"a field missing", [](std::vector<std::string>& f) { f.erase(f.begin() + 12); }},
+        {"a field too many", [](std::vector<std::string>& f) { f.push_back("0"); }},
+        {"a record of a later version", set(0, "2")},
+        {"a figure as a word", set(14, "thick")},
+        {"a figure with trailing text", set(15, "88.5cm")},
+        {"a non-finite figure", set(15, "nan")},
+        {"an empty figure", set(12, "")},
+        {"a grade that does not exist", set(19, "7")},
+        {"potted neither 0 nor 1", set(20, "yes")},
+        {"a mode beyond 32 bits", set(3, "1099511627776")},
+        {"a date that does not exist", set(2, "2026-02-30T10:00:00Z")},
+        {"half a window", set(21, "-0.25")},
         {"a window that leaves out the potting aim",
-         [](SaveValue& v) {
-             (*v.AsRecord())["wl"] = SaveValue::Float(0.25f);
-             (*v.AsRecord())["wu"] = SaveValue::Float(0.5f);
+         [](std::vector<std::string>& f) {
+             f[21] = "0.25";
+             f[22] = "0.5";
          }},
-        {"an id that does not rise", set("id", SaveValue::Int(1))},
-        {"not a record", [](SaveValue& v) { v = SaveValue::Int(3); }},
+        {"an id that does not rise", set(1, "1")},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
@@ -131,7 +159,11 @@ TEST(ShotLogStore, ADamagedRecordCostsOnlyThatRecord) {
         MemorySaveStore store;
         ASSERT_TRUE(SaveShotLog(store, log));
         SaveValue value = *store.Find(Veltrane::Snooker::kShotLogKey);
-        d.apply((*value.AsList())[1]);
+        SaveValue& second = (*value.AsList())[1];
+        std::vector<std::string> fields = Fields(*second.AsString());
+        ASSERT_EQ(fields.size(), 23u);
+        d.apply(fields);
+        second = SaveValue::String(Join(fields));
         ASSERT_TRUE(store.Put(Veltrane::Snooker::kShotLogKey, value));
 
         MemorySaveStore restarted(store.Document());
@@ -144,6 +176,18 @@ TEST(ShotLogStore, ADamagedRecordCostsOnlyThatRecord) {
         EXPECT_EQ(back.Records()[1].Id, 3);
         EXPECT_TRUE(capture.Contains("ShotLog: 1 damaged shot records skipped, the others kept"));
     }
+    // An entry of another kind than text is damaged the same way.
+    ShotLog log;
+    log.Append(Sample(1));
+    MemorySaveStore store;
+    ASSERT_TRUE(SaveShotLog(store, log));
+    SaveValue value = *store.Find(Veltrane::Snooker::kShotLogKey);
+    value.AsList()->push_back(SaveValue::Int(3));
+    ASSERT_TRUE(store.Put(Veltrane::Snooker::kShotLogKey, value));
+    ShotLog back;
+    engine::LogCapture capture;
+    EXPECT_EQ(LoadShotLog(store, back).Damaged, 1u);
+    EXPECT_EQ(back.Size(), 1u);
 }
 
 TEST(ShotLogStore, AValueThatIsNotAListLeavesAnEmptyLog) {
