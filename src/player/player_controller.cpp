@@ -13,6 +13,7 @@
 #include "simulation/physical_ball.h"
 #include "simulation/pocket.h"
 #include "simulation/snooker_math.h"
+#include "training/aim_stats.h"
 #include "training/true_cut.h"
 
 namespace Veltrane::Snooker {
@@ -408,6 +409,7 @@ engine::Routine PlayerController::ShowResult() {
     if (AveragePotAngleText) AveragePotAngleText->text = Readouts::ResultAngle(AveragePotAngle());
     if (AverageBallPercentageText) AverageBallPercentageText->text = Readouts::ResultPercentage(ball);
     if (GoodPercentageText) GoodPercentageText->text = Readouts::GoodShare(good);
+    if (ExpectedPotsText) ExpectedPotsText->text = Training::ExpectedPotsText(GamePots());
     if (SaveRating) SaveRating(good, ball, aim);
     const bool rated = IsRatingMode && IsRatingMode() && Ratingf;
     Show(RatingText, rated);
@@ -416,6 +418,15 @@ engine::Routine PlayerController::ShowResult() {
     if (CameraPanelAnim) CameraPanelAnim->CloseNotDisable();
     if (InputPanelAnim) InputPanelAnim->CloseNotDisable();
     if (ResultPanelAnim) ResultPanelAnim->Open();
+}
+
+Training::GamePots PlayerController::GamePots() {
+    const Training::ShotLog& log = Shots();
+    std::vector<const Training::ShotRecord*> game;
+    for (const Training::ShotRecord& r : log.Records())
+        if (r.Id >= m_GameFirstShotId) game.push_back(&r);
+    const float sigma = Training::SpreadOf(Training::LastShots(log, kExpectedPotsSigmaShots)).Sigma;
+    return Training::ExpectedPots(game, sigma);
 }
 
 // ---- Leaving ---------------------------------------------------------------------
@@ -455,6 +466,7 @@ void PlayerController::OnActivate() {
     OkCount = 0;
     MissCount = 0;
     BallCount = 0;
+    m_GameFirstShotId = Shots().NextId();
     WriteCounters();
 
     if (StatPanelCanvasGroup) StatPanelCanvasGroup->interactable = true;

@@ -37,6 +37,7 @@
 #include "simulation/ball.h"
 #include "simulation/shot_aim_source.h"
 #include "simulation/snooker_physic_engine.h"
+#include "training/expected_pots.h"
 #include "training/potting_window.h"
 #include "training/shot_log.h"
 #include "view/object_position_controller.h"
@@ -64,6 +65,7 @@ public:
     // The potting window's trials run after the strike, this many a frame (each is one
     // whole shot), so no frame pays for the whole search.
     static constexpr int kWindowTrialsPerFrame = 4;
+    static constexpr std::size_t kExpectedPotsSigmaShots = 200;
     // The ghost ball hides while the contact point is the cue ball's own centre.
     static constexpr float kSameSpotSqrDistance = 9.9999994e-11f;
 
@@ -145,6 +147,9 @@ public:
     engine::Text* AveragePotAngleText = nullptr;
     engine::Text* AverageBallPercentageText = nullptr;
     engine::Text* GoodPercentageText = nullptr;
+    // Optional: "expected pots 14.2, potted 16" at the player's σ (the last
+    // kExpectedPotsSigmaShots shots of the log) over this game's attempts.
+    engine::Text* ExpectedPotsText = nullptr;
     ImagePopupUI* PopAimAngleUI = nullptr;
     ImagePopupUI* PopPotAngleUI = nullptr;
     ImagePopupUI* PopPercentageUI = nullptr;
@@ -207,6 +212,9 @@ public:
     bool HasWindow() const { return m_HasWindow; }
     const Training::PottingWindow& LastWindow() const { return m_LastWindow; }
     const Training::WindowFall& LastWindowFall() const { return m_LastWindowFall; }
+
+    // This game's expected and made pots, as the result shows them.
+    Training::GamePots GamePots();
 
     // ---- Operations ----
     void SpawnBall();
@@ -273,6 +281,7 @@ private:
     bool m_ShotsUnsaved = false;
     void SaveShots();
     std::int32_t m_WindowShotId = 0;
+    std::int32_t m_GameFirstShotId = 1; // the id of this game's first shot
 };
 
 } // namespace Veltrane::Snooker

@@ -114,6 +114,16 @@ TEST(WholeGame, FirstStartTutorialThreeModesAndASecondStartOnTheFileStore) {
             ASSERT_EQ(app.f.controller->CurrentGameMode, mode);
             app.PlayGame(20);
             played.push_back(app.f.controller->CurrentGameMode);
+            // The result's pots: this game's 20, not the log's.
+            const auto& log = app.g.player->Shots().Records();
+            int potted = 0;
+            for (std::size_t i = log.size() - 20; i < log.size(); ++i)
+                potted += log[i].Potted ? 1 : 0;
+            const std::string text = app.g.hud.expectedPotsText->text;
+            EXPECT_EQ(text.substr(0, 14), "expected pots ") << text;
+            EXPECT_NE(text.find(", potted " + std::to_string(potted)), std::string::npos) << text;
+            // Struck on the potting aim (σ 0): every attempt with a window is expected to pot.
+            EXPECT_EQ(app.g.player->GamePots().Expected, static_cast<float>(potted)) << text;
         }
         // Every strike of every mode is in the shot log, with its window once found.
         const auto& shots = app.g.player->Shots().Records();
