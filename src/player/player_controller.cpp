@@ -207,6 +207,9 @@ void PlayerController::PotBall() {
     InitialPotAssit = false;
     ObjectPositionController->PlayCueAnimtion();
     AudioController->Play("Strike", kStrikeSoundDelay);
+    // Where the balls stand before the shot moves their states to its end.
+    m_StrikeCueAt = WhiteBall->CircleCenter();
+    m_StrikeObjectAt = m_ObjectBall->CircleCenter();
     SnookerPhysicEngine->StartSimulation(kReplayDelay, m_ObjectBall);
     m_StrikePotted = BallSpawner && Training::DropsInTarget(*m_ObjectBall, SnookerPhysicEngine->Pockets,
                                                             BallSpawner->TargetPocket);
@@ -285,7 +288,7 @@ Training::ShotLog& PlayerController::Shots() {
 
 // One record per strike; the window follows when its search ends (ShowWindow).
 void PlayerController::LogShot(const StrikeRecord& rec, bool potted) {
-    const engine::Vector2 cue = WhiteBall->CircleCenter(), object = m_ObjectBall->CircleCenter();
+    const engine::Vector2 cue = m_StrikeCueAt, object = m_StrikeObjectAt;
     const std::int64_t now = UtcSeconds ? UtcSeconds() : static_cast<std::int64_t>(std::time(nullptr));
     Training::ShotRecord r{
         .Utc = Training::UtcText(now),

@@ -278,6 +278,7 @@ private:
     Training::ShotLog m_Shots;
     bool m_ShotsLoaded = false;
     bool m_StrikePotted = false;
+    engine::Vector2 m_StrikeCueAt{}, m_StrikeObjectAt{};
     bool m_ShotsUnsaved = false;
     void SaveShots();
     std::int32_t m_WindowShotId = 0;

@@ -4,7 +4,11 @@
 #include "scene/ui_place.h"
 
 #include <cassert>
+#include <filesystem>
 #include <string>
+
+#include "platform/export_file.h"
+#include "settings/shot_csv.h"
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/upright_layout.h"
@@ -212,6 +216,25 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     // ---- Rating store, its home controls on the home panel ----
     f.rating = BuildRating(
         scene, canvas, services.store, services.services, [gc] { return gc->CurrentGameMode; }, home);
+
+    // ---- The Progress window, its button on the home panel ----
+    {
+        Snooker::PlayerController* player = game.player;
+        std::function<std::string()> exportShots;
+        if (!services.exportFolder.empty()) {
+            const std::string file =
+                (std::filesystem::path(services.exportFolder) / FlowData::kShotsFile).string();
+            exportShots = [player, file] {
+                const Snooker::Training::ShotLog& log = player->Shots();
+                std::string why;
+                if (!platform::WriteExportFile(file, Snooker::ShotLogCsv(log), why)) return why;
+                return std::to_string(log.Size()) + " shots saved to " + file;
+            };
+        }
+        f.progress = BuildProgress(
+            scene, canvas, home, [player]() -> const Snooker::Training::ShotLog& { return player->Shots(); },
+            std::move(exportShots));
+    }
 
     // ---- The controller ----
     using GC = Snooker::GameController;

@@ -3,6 +3,7 @@
 // a second start of the application reading what the first one saved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -138,6 +139,10 @@ TEST(WholeGame, FirstStartTutorialThreeModesAndASecondStartOnTheFileStore) {
             EXPECT_TRUE(Veltrane::Snooker::Training::DaysOfDate(r.Utc).has_value()) << r.Utc;
             EXPECT_FALSE(r.Pocket.empty());
             EXPECT_GT(r.Distance, 0.0f);
+            // Where the balls stood at the strike, not where the shot left them: the
+            // potting aim meets the object ball, so its cut is below 90°.
+            EXPECT_LT(std::fabs(r.Cut), 89.0f);
+            EXPECT_NEAR(r.Distance, (r.ObjectAt - r.CueAt).Magnitude(), 1e-3f);
             ASSERT_TRUE(r.HasWindow);
             // The strike was the window's trial at offset 0: it pots exactly when the
             // window is more than the empty one a missing potting aim gives.
