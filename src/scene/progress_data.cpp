@@ -119,19 +119,19 @@ ProgressScene BuildProgress(engine::Scene& scene, GameObject* canvas, GameObject
             {kTop, {0.0f, -70.0f}, {420.0f, 80.0f}}, 52.0f, A::MiddleCenter, "Progress");
     p.closeButton = b.Button(w, "CloseProgress", "Close", {kTopRight, {-170.0f, -70.0f}, {240.0f, 90.0f}},
                              {kTopRight, {-140.0f, -70.0f}, {220.0f, 90.0f}});
-    auto* status = b.Label(w, "ExportStatus", {kTop, {0.0f, -145.0f}, {1700.0f, 44.0f}},
-                           {kTop, {0.0f, -150.0f}, {1000.0f, 60.0f}}, 26.0f, A::MiddleCenter);
+    auto* status = b.Label(w, "ExportStatus", {kTop, {0.0f, -145.0f}, {1700.0f, 50.0f}},
+                           {kTop, {0.0f, -150.0f}, {1000.0f, 90.0f}}, 30.0f, A::MiddleCenter);
     status->wrap = true;
 
     // Texts: left column wide, the top of one column upright.
     auto* spread = b.Label(w, "ProgressSpread", {kCentre, {-520.0f, 300.0f}, {760.0f, 150.0f}},
                            {kTop, {0.0f, -290.0f}, {1000.0f, 150.0f}}, 32.0f, A::UpperLeft);
     auto* sideCut = b.Label(w, "ProgressBiasByCut", {kCentre, {-520.0f, 30.0f}, {760.0f, 340.0f}},
-                            {kTop, {0.0f, -570.0f}, {1000.0f, 340.0f}}, 28.0f, A::UpperLeft);
+                            {kTop, {0.0f, -570.0f}, {1000.0f, 340.0f}}, 30.0f, A::UpperLeft);
     auto* distance = b.Label(w, "ProgressBiasByDistance", {kCentre, {-520.0f, -250.0f}, {760.0f, 180.0f}},
-                             {kTop, {0.0f, -860.0f}, {1000.0f, 180.0f}}, 28.0f, A::UpperLeft);
+                             {kTop, {0.0f, -860.0f}, {1000.0f, 180.0f}}, 30.0f, A::UpperLeft);
     auto* sentence = b.Label(w, "ProgressSentences", {kCentre, {0.0f, -440.0f}, {1700.0f, 90.0f}},
-                             {kTop, {0.0f, -1020.0f}, {1000.0f, 130.0f}}, 28.0f, A::MiddleCenter);
+                             {kTop, {0.0f, -1020.0f}, {1000.0f, 130.0f}}, 30.0f, A::MiddleCenter);
     sentence->wrap = true;
 
     // The error plot: x the cut 0..90°, y the error, thick above the middle line.
@@ -146,23 +146,23 @@ ProgressScene BuildProgress(engine::Scene& scene, GameObject* canvas, GameObject
         line->raycastTarget = false;
     }
     GameObject* ep = &errorPlot->gameObject();
-    b.Label(ep, "ErrorPlotThick", {kTopLeft, {70.0f, -22.0f}, {120.0f, 36.0f}},
-            {kTopLeft, {70.0f, -22.0f}, {120.0f, 36.0f}}, 24.0f, A::MiddleLeft, "thick");
-    b.Label(ep, "ErrorPlotThin", {kBottomLeft, {70.0f, 22.0f}, {120.0f, 36.0f}},
-            {kBottomLeft, {70.0f, 22.0f}, {120.0f, 36.0f}}, 24.0f, A::MiddleLeft, "thin");
+    b.Label(ep, "ErrorPlotThick", {kTopLeft, {70.0f, -22.0f}, {120.0f, 40.0f}},
+            {kTopLeft, {70.0f, -22.0f}, {120.0f, 40.0f}}, 30.0f, A::MiddleLeft, "thick");
+    b.Label(ep, "ErrorPlotThin", {kBottomLeft, {70.0f, 22.0f}, {120.0f, 40.0f}},
+            {kBottomLeft, {70.0f, 22.0f}, {120.0f, 40.0f}}, 30.0f, A::MiddleLeft, "thin");
     b.Label(w, "ErrorPlotCaption", {kCentre, {460.0f, 10.0f}, {860.0f, 50.0f}},
-            {kTop, {0.0f, -1440.0f}, {900.0f, 50.0f}}, 24.0f, A::MiddleCenter,
-            "Each dot a shot: aim error (\xC2\xB1"
-            "1.5\xC2\xB0) against the cut, 0\xC2\xB0 left to 90\xC2\xB0 right");
+            {kTop, {0.0f, -1440.0f}, {1000.0f, 50.0f}}, 30.0f, A::MiddleCenter,
+            "Aim error per shot (\xC2\xB1"
+            "1.5\xC2\xB0) by cut, 0\xC2\xB0 left to 90\xC2\xB0 right");
 
     engine::RectTransform* dayPlot = b.Plot(w, "DayPlot", {kCentre, {460.0f, -200.0f}, {860.0f, 220.0f}},
                                             {kTop, {0.0f, -1620.0f}, {900.0f, 220.0f}});
     auto* dayScale =
-        b.Label(&dayPlot->gameObject(), "DayPlotScale", {kTopLeft, {60.0f, -20.0f}, {100.0f, 34.0f}},
-                {kTopLeft, {60.0f, -20.0f}, {100.0f, 34.0f}}, 22.0f, A::MiddleLeft);
+        b.Label(&dayPlot->gameObject(), "DayPlotScale", {kTopLeft, {70.0f, -22.0f}, {120.0f, 40.0f}},
+                {kTopLeft, {70.0f, -22.0f}, {120.0f, 40.0f}}, 30.0f, A::MiddleLeft);
     b.Label(w, "DayPlotCaption", {kCentre, {460.0f, -340.0f}, {860.0f, 50.0f}},
-            {kTop, {0.0f, -1760.0f}, {900.0f, 50.0f}}, 24.0f, A::MiddleCenter,
-            "Aim spread per day, degrees from 0, oldest day left");
+            {kTop, {0.0f, -1760.0f}, {1000.0f, 50.0f}}, 30.0f, A::MiddleCenter,
+            "Aim spread per day, from 0, oldest left");
 
     // ---- The component ----
     auto* screen = p.screen = w->AddComponent<Veltrane::Snooker::ProgressScreen>();
