@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "flow/game_controller.h"
 #include "setup/ball_spawner.h"
 
 namespace scenes {
 
 struct DailyData {
-    static constexpr auto kTarget = Veltrane::Snooker::BallSpawner::SpawnMode::Red;
-    static constexpr auto kCondition = Veltrane::Snooker::BallSpawner::SpawnConditionEnum::Default;
+    static constexpr auto kTarget = Veltrane::Snooker::GameController::kDailyTarget;
+    static constexpr auto kCondition = Veltrane::Snooker::GameController::kDailyCondition;
 };
 
 struct DailyAttempt {

@@ -173,6 +173,8 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     f.startButton =
         MakeButton(scene, home, "Start", {0.5f, 0.0f}, {0.0f, 130.0f}, {360.0f, 120.0f}, UiLook::kPrimary);
     f.tutorialButton = MakeButton(scene, home, "Tutorial", {0.0f, 0.0f}, {170.0f, 75.0f});
+    // The day's challenge: in the top row beside Quit; upright, beside Progress above Tutorial.
+    f.dailyButton = MakeButton(scene, home, "Daily", {0.0f, 1.0f}, {450.0f, -75.0f}, {260.0f, 90.0f});
     f.resetGoodButton = MakeButton(scene, home, "ResetBest", {0.5f, 0.5f}, {220.0f, -255.0f}, {160.0f, 70.0f},
                                    UiLook::kSecondary, "Reset");
     f.facebookButton = MakeButton(scene, home, "Facebook", {1.0f, 0.0f}, {-430.0f, 75.0f});
@@ -195,6 +197,8 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
          {best->rectTransform(), f.goodPercentage->rectTransform(), RectOf(&f.resetGoodButton->gameObject())})
         upright->AddShifted(rt, {0.0f, 15.0f});
     upright->AddShifted(RectOf(&f.startButton->gameObject()), {0.0f, 200.0f});
+    upright->Add(RectOf(&f.dailyButton->gameObject()),
+                 {{0.0f, 0.0f}, {0.0f, 0.0f}, {450.0f, 210.0f}, {260.0f, 90.0f}});
     upright->Add(RectOf(&f.quitButton->gameObject()),
                  {{0.0f, 1.0f}, {0.0f, 1.0f}, {120.0f, -75.0f}, {200.0f, 90.0f}});
 
@@ -266,6 +270,7 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
 
     f.startButton->onClick.Subscribe(gc, &GC::StartGame);
     f.tutorialButton->onClick.Subscribe(gc, &GC::StartTutorial);
+    f.dailyButton->onClick.Subscribe(gc, &GC::StartDaily);
     f.resetGoodButton->onClick.Subscribe(gc, &GC::ResetGoodPercentage);
     f.facebookButton->onClick.Subscribe(gc, &GC::Facebook);
     f.websiteButton->onClick.Subscribe(gc, &GC::Website);

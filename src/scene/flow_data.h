@@ -80,6 +80,7 @@ struct FlowScene {
     SaveNoticeParts saveNotice;             // saving off or failing: told on the home screen
     engine::GameObject* tutorial = nullptr; // inactive; the tutorial goes on it
     engine::Button* startButton = nullptr;
+    engine::Button* dailyButton = nullptr; // the day's challenge
     engine::Button* tutorialButton = nullptr;
     engine::Button* resetGoodButton = nullptr;
     engine::Button* facebookButton = nullptr;

@@ -100,7 +100,7 @@ ProgressScene BuildProgress(engine::Scene& scene, GameObject* canvas, GameObject
         t->text = "Progress";
         auto* upright = home->GetComponent<engine::UprightLayout>();
         if (!upright) upright = home->AddComponent<engine::UprightLayout>();
-        upright->AddShifted(rt, {-280.0f, 135.0f});
+        upright->AddShifted(rt, {-280.0f, 135.0f}); // (170, 210): Daily stands right of it
     }
 
     // ---- The window ----

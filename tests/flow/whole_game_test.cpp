@@ -17,6 +17,7 @@
 #include "platform/game_services.h"
 #include "platform/notifications.h"
 #include "platform/os_services.h"
+#include "scene/daily_data.h"
 #include "scene/flow_data.h"
 #include "scene/hud_data.h"
 #include "scene/tutorial_data.h"
@@ -54,8 +55,8 @@ struct App {
 
     // A whole game from the Start button: every ball aimed onto its potting aim by the
     // cheat snap (in any mode, so every shot grades Good), then the result and home.
-    void PlayGame(int balls) {
-        f.startButton->onClick.Invoke();
+    void PlayGame(int balls, engine::Button* start = nullptr) {
+        (start ? start : f.startButton)->onClick.Invoke();
         Wait(scenes::ViewData::kFlightSeconds + 0.1f);
         ASSERT_EQ(g.view.aimView->m_CurrentObjectLockMode, ObjectLockMode::LockOnWhite);
         for (int ball = 0; ball < balls; ++ball) {
@@ -174,6 +175,47 @@ TEST(WholeGame, FirstStartTutorialThreeModesAndASecondStartOnTheFileStore) {
         EXPECT_TRUE(again.store.KeyExists("CameraSave"));
         EXPECT_TRUE(again.store.KeyExists("AimAssit"));
         EXPECT_TRUE(again.dialogs.Requests().empty());
+    }
+    fs::remove_all(folder);
+}
+
+TEST(WholeGame, TheDailyGamePlaysTheDaysAttemptsAndKeepsItsBestByDate) {
+    const fs::path folder = fs::temp_directory_path() / ("larkspire-daily-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::int32_t day = *Veltrane::Snooker::Training::DaysOfDate("2026-12-26");
+    {
+        App app(folder);
+        app.f.tutorial->SetActive(false);
+        app.Wait(1.0f); // the mode selector settles where the tutorial left it
+        app.f.controller->TodayDays = [day] { return day; };
+        app.f.controller->SetMode(static_cast<std::int32_t>(GameMode::Normal));
+        const auto homeSpawn = app.g.spawner->CurrentSpawnMode;
+        // The home screen's own choice differs from the daily one, so the restore shows.
+        app.f.controller->SetBallType(3);
+        const auto homeCondition = app.g.spawner->CurrentSpawnConditionState;
+        app.PlayGame(20, app.f.dailyButton);
+
+        // Every attempt is the day's, as the lab and every build draw them.
+        const auto expected = scenes::DailyAttempts(day);
+        const auto& shots = app.g.player->Shots().Records();
+        ASSERT_EQ(shots.size(), 20u);
+        for (std::size_t i = 0; i < 20; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shots[i].Mode, static_cast<std::int32_t>(GameMode::Daily));
+            EXPECT_EQ(shots[i].CueAt.x, expected[i].cueAt.x);
+            EXPECT_EQ(shots[i].CueAt.y, expected[i].cueAt.y);
+            EXPECT_EQ(shots[i].ObjectAt.x, expected[i].objectAt.x);
+            EXPECT_EQ(shots[i].ObjectAt.y, expected[i].objectAt.y);
+            EXPECT_EQ(shots[i].Pocket, expected[i].pocket);
+        }
+        // Graded as Normal (struck on the potting aim: all Good), kept under its date.
+        EXPECT_EQ(app.store.Load<float>("Daily2026-12-26"), 100.0f);
+        // Home again: the home screen's choices are back.
+        EXPECT_EQ(app.f.controller->CurrentGameMode, GameMode::Normal);
+        EXPECT_EQ(app.g.spawner->CurrentSpawnMode, homeSpawn);
+        EXPECT_EQ(app.g.spawner->CurrentSpawnConditionState, homeCondition);
+        EXPECT_FALSE(app.store.KeyExists("RatingData")) << "a daily game is not rated";
     }
     fs::remove_all(folder);
 }

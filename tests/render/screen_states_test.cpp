@@ -422,13 +422,14 @@ protected:
 
 TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
     Begin(false);
-    const std::set<std::string> home = {"HomePanel/BallPosition", "HomePanel/BallPositionDown",
-                                        "HomePanel/Facebook",     "HomePanel/Leaderboard",
-                                        "HomePanel/Mode",         "HomePanel/ModeUp",
-                                        "HomePanel/OpenProgress", "HomePanel/OpenRating",
-                                        "HomePanel/Quit",         "HomePanel/RatingAverage",
-                                        "HomePanel/ResetBest",    "HomePanel/Start",
-                                        "HomePanel/Tutorial",     "HomePanel/Website"};
+    const std::set<std::string> home = {"HomePanel/BallPosition",  "HomePanel/BallPositionDown",
+                                        "HomePanel/Facebook",      "HomePanel/Leaderboard",
+                                        "HomePanel/Mode",          "HomePanel/ModeUp",
+                                        "HomePanel/Daily",         "HomePanel/OpenProgress",
+                                        "HomePanel/OpenRating",    "HomePanel/Quit",
+                                        "HomePanel/RatingAverage", "HomePanel/ResetBest",
+                                        "HomePanel/Start",         "HomePanel/Tutorial",
+                                        "HomePanel/Website"};
     Check("home", home);
 
     // ---- The rating window, each graph, and the leaderboard ----
