@@ -52,6 +52,8 @@ struct ScriptCommand {
         PrintCloth,
         PrintRect,
         PrintText,
+        PrintProgress,
+        PrintPots,
         Quit
     };
     Kind kind = Kind::Quit;

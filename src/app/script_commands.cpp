@@ -20,7 +20,7 @@ namespace {
 using Kind = ScriptCommand::Kind;
 using engine::Vector2;
 
-constexpr std::array<ScriptVerb, 17> kVerbs{{
+constexpr std::array<ScriptVerb, 19> kVerbs{{
     {"wait", "SECONDS", "let the game run", Kind::Wait, ScriptVerbKind::Wait},
     {"frames", "N", "let the game run N frames", Kind::Frames, ScriptVerbKind::Wait},
     {"down", "[FINGER] X Y", "a finger touches (a mouse press)", Kind::Down, ScriptVerbKind::Input},
@@ -45,6 +45,10 @@ constexpr std::array<ScriptVerb, 17> kVerbs{{
     {"print rect", "NAME", "\"rect NAME X Y W H\" in pixels of the PNG", Kind::PrintRect,
      ScriptVerbKind::State},
     {"print text", "NAME", "\"text NAME: TEXT\", the label on NAME or under it", Kind::PrintText,
+     ScriptVerbKind::State},
+    {"print progress", "", "\"progress LINE\" per line of the Progress screen's figures", Kind::PrintProgress,
+     ScriptVerbKind::State},
+    {"print pots", "", "\"pots expected pots E, potted N\": this game's so far", Kind::PrintPots,
      ScriptVerbKind::State},
     {"quit", "", "end here (the end of the file does the same)", Kind::Quit, ScriptVerbKind::End},
 }};

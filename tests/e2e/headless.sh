@@ -40,6 +40,11 @@ grep -q '^20 shots written to shots.csv$' export.log || fail "export said '$(cat
 [ "$(wc -l <shots.csv)" -eq 21 ] || fail "shots.csv has $(wc -l <shots.csv) lines, not a header and 20 rows"
 head -1 shots.csv | grep -q ',grade,potted,' || fail "shots.csv's header: $(head -1 shots.csv)"
 [ "$(grep -c ',Good,1,' shots.csv)" -eq 20 ] || fail "shots.csv: not every shot Good and potted"
+# The Progress figures in words: 20 shots at no aim error, a spread of 0.
+printf 'wait 0.2\nprint progress\nprint pots\n' >progress.txt
+"$lark" --headless --save-dir save --script progress.txt >progress.log 2>progress.err || fail "print progress: $(cat progress.err)"
+grep -q '^progress Aim spread, all: 0.00° (20 shots)$' progress.log || fail "print progress said: $(grep ^progress progress.log)"
+grep -q '^pots expected pots 20.0, potted 20$' progress.log || fail "print pots said: $(grep ^pots progress.log)"
 
 # 3. Exit codes: arguments, then the command line that gives it, then what stderr says.
 mkfifo fifo.txt
