@@ -173,8 +173,9 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     f.startButton =
         MakeButton(scene, home, "Start", {0.5f, 0.0f}, {0.0f, 130.0f}, {360.0f, 120.0f}, UiLook::kPrimary);
     f.tutorialButton = MakeButton(scene, home, "Tutorial", {0.0f, 0.0f}, {170.0f, 75.0f});
-    // The day's challenge: in the top row beside Quit; upright, beside Progress above Tutorial.
-    f.dailyButton = MakeButton(scene, home, "Daily", {0.0f, 1.0f}, {450.0f, -75.0f}, {260.0f, 90.0f});
+    // The day's challenge: in the bottom row right of Start (the top row holds the save
+    // notice); upright, beside Progress above Tutorial.
+    f.dailyButton = MakeButton(scene, home, "Daily", {0.5f, 0.0f}, {295.0f, 75.0f}, {200.0f, 90.0f});
     f.resetGoodButton = MakeButton(scene, home, "ResetBest", {0.5f, 0.5f}, {220.0f, -255.0f}, {160.0f, 70.0f},
                                    UiLook::kSecondary, "Reset");
     f.facebookButton = MakeButton(scene, home, "Facebook", {1.0f, 0.0f}, {-430.0f, 75.0f});
