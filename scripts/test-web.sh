@@ -41,6 +41,17 @@ if ! diff -u "$web/hashes-native.txt" "$web/hashes-wasm.txt"; then
   exit 1
 fi
 echo "test-web: $(wc -l < "$web/hashes-wasm.txt") shot hashes match the native build's"
+# The daily challenge: the same 20 attempts from the same date on every build (a leap
+# day, a year's turn, one far ahead).
+days="2024-02-29 2026-12-31 2027-01-01 2099-07-15"
+"$native/larkspire-hashes" --daily $days > "$web/daily-native.txt"
+node --no-experimental-fetch "$web/larkspire-hashes.js" --daily $days > "$web/daily-wasm.txt"
+[ "$(wc -l < "$web/daily-native.txt")" -eq 80 ] || { echo "test-web: the native build printed no daily attempts" >&2; exit 1; }
+if ! diff -u "$web/daily-native.txt" "$web/daily-wasm.txt"; then
+  echo "test-web: the wasm build's daily attempts differ from the native build's" >&2
+  exit 1
+fi
+echo "test-web: the daily attempts of 4 dates match the native build's"
 
 # 2. The page in chromium, driven by playwright-core (pinned in tests/web/package-lock.json).
 mkdir -p "$web/node"

@@ -19,7 +19,8 @@ GameSession::GameSession(const Options& options, SessionBackends backends)
     // the game's flow asks its questions through the alert.
     m_Alert = scenes::BuildAlert(m_Scene);
     m_Board = scenes::BuildLeaderboard(m_Scene, backends.services);
-    m_Game = BuildWindowedGame(m_Scene, {backends.store, backends.services, *m_Alert.dialogs, backends.os});
+    m_Game = BuildWindowedGame(
+        m_Scene, {backends.store, backends.services, *m_Alert.dialogs, backends.os, backends.exportFolder});
     scenes::BuildNotification(m_Scene, m_Notifications);
     m_Pointers.Attach(m_Scene);
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/options.h"
 #include "app/windowed.h"
@@ -33,6 +34,8 @@ struct SessionBackends {
     platform::LocalGameServices& services; // the leaderboard screen shows its own board
     platform::OsServices& os;
     platform::Notifications& notifications; // the reminder; shown only with the player's consent
+    // Where the Progress screen's Export writes the shot log; empty: no Export control.
+    std::string exportFolder = {};
 };
 
 class GameSession {

@@ -124,7 +124,7 @@ int RunHeadless(const Options& options, const WindowOptions& window, std::ostrea
     // quits, so it is bound once the session has made the scene.
     std::function<void()> quit;
     HeadlessRunOs os(out, quit);
-    GameSession session(seeded, {store, services, os, notes});
+    GameSession session(seeded, {store, services, os, notes, folder.string()});
     engine::Scene& scene = session.scene();
     quit = platform::QuitScene(scene);
     scene.CreateObject("RunReporter")->AddComponent<RunReporter>(out);

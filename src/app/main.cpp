@@ -2,6 +2,7 @@
 // headless with --headless (the same game, no window, no sound device).
 #include <iostream>
 
+#include "app/export_shots.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText() << "\n" << app::WindowUsageText() << "\n" << app::ScriptUsageText();
         return 0;
     }
+    if (parsed.options.exportShots) return app::RunExportShots(parsed.options, std::cout, std::cerr);
     // Headless, the size is the screen the game lays itself out on (and the offscreen
     // frames' size); the view is where the run starts.
     if (parsed.options.headless) return app::RunHeadless(parsed.options, split.window, std::cout, std::cerr);

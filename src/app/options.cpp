@@ -83,6 +83,9 @@ std::string UsageText() {
            "                   application would\n"
            "  --save-dir DIR   keep the saved state in DIR (default: $XDG_DATA_HOME/larkspire,\n"
            "                   or ~/.local/share/larkspire)\n"
+           "  --export-shots FILE  write the shot log (from --save-dir) to FILE as CSV, one\n"
+           "                   row per shot under a header row, print the row count and exit;\n"
+           "                   FILE must not be a link, FIFO, device or folder\n"
            "  --seed N         fix the random generator (0 to 4294967295), so a script's\n"
            "                   shots come out the same every run\n"
            "  --script FILE    play a file of timed inputs on a fixed 1/60 s step, then quit\n"
@@ -148,6 +151,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!takeValue()) return fail("--script needs a file");
             if (value.empty()) return fail("--script needs a file, not an empty text");
             r.options.script = value;
+        } else if (name == "--export-shots") {
+            if (!takeValue()) return fail("--export-shots needs a file");
+            if (value.empty()) return fail("--export-shots needs a file, not an empty text");
+            r.options.exportShots = value;
         } else if (name == "--save-dir") {
             if (!takeValue()) return fail("--save-dir needs a folder");
             if (value.empty()) return fail("--save-dir needs a folder, not an empty text");

@@ -53,6 +53,8 @@ struct ScriptCommand {
         PrintRect,
         PrintText,
         PrintWindow,
+        PrintProgress,
+        PrintPots,
         Quit
     };
     Kind kind = Kind::Quit;

@@ -20,7 +20,7 @@ namespace {
 using Kind = ScriptCommand::Kind;
 using engine::Vector2;
 
-constexpr std::array<ScriptVerb, 18> kVerbs{{
+constexpr std::array<ScriptVerb, 20> kVerbs{{
     {"wait", "SECONDS", "let the game run", Kind::Wait, ScriptVerbKind::Wait},
     {"frames", "N", "let the game run N frames", Kind::Frames, ScriptVerbKind::Wait},
     {"down", "[FINGER] X Y", "a finger touches (a mouse press)", Kind::Down, ScriptVerbKind::Input},
@@ -47,6 +47,10 @@ constexpr std::array<ScriptVerb, 18> kVerbs{{
     {"print text", "NAME", "\"text NAME: TEXT\", the label on NAME or under it", Kind::PrintText,
      ScriptVerbKind::State},
     {"print window", "", "\"window LOWER UPPER WIDTH SIDE OUT\": the last strike's", Kind::PrintWindow,
+     ScriptVerbKind::State},
+    {"print progress", "", "\"progress LINE\" per line of the Progress screen's figures", Kind::PrintProgress,
+     ScriptVerbKind::State},
+    {"print pots", "", "\"pots expected pots E, potted N\": this game's so far", Kind::PrintPots,
      ScriptVerbKind::State},
     {"quit", "", "end here (the end of the file does the same)", Kind::Quit, ScriptVerbKind::End},
 }};

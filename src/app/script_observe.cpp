@@ -3,6 +3,7 @@
 // the host's screenshot or a drawn frame; the others read the game's state only.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/script.h"
 #include "app/ui_input.h"
@@ -13,7 +14,10 @@
 #include "engine/ui/rect_transform.h"
 #include "player/player_controller.h"
 #include "scene/table_layout.h"
+#include "settings/progress_screen.h"
 #include "simulation/ball.h"
+#include "training/aim_stats.h"
+#include "training/expected_pots.h"
 
 namespace app {
 
@@ -55,6 +59,28 @@ bool ScriptPlayer::Observe(const ScriptCommand& c) {
         const auto* player = m_Host.scene.FindFirst<Veltrane::Snooker::PlayerController>(true);
         if (!player) return Fail(c, "print aim: the scene has no player");
         out << "aim " << engine::FloatToText(player->CurrentAimAnglePlayer) << "\n";
+        return true;
+    }
+    case Kind::PrintProgress:
+    case Kind::PrintPots: {
+        auto* player = m_Host.scene.FindFirst<Veltrane::Snooker::PlayerController>(true);
+        if (!player) return Fail(c, "print: the scene has no player");
+        if (c.kind == Kind::PrintPots) {
+            out << "pots " << Veltrane::Snooker::Training::ExpectedPotsText(player->GamePots()) << "\n";
+            return true;
+        }
+        using Veltrane::Snooker::ProgressScreen;
+        const auto& log = player->Shots();
+        const auto bias =
+            Veltrane::Snooker::Training::BiasOf(Veltrane::Snooker::Training::LastShots(log, log.Size()));
+        std::string text = ProgressScreen::SpreadLines(log) + "\n" + ProgressScreen::SideAndCutLines(bias) +
+                           "\n" + ProgressScreen::DistanceLines(bias) + "\n" +
+                           ProgressScreen::SentenceLines(bias);
+        for (std::size_t from = 0; from <= text.size();) {
+            const std::size_t end = std::min(text.find('\n', from), text.size());
+            out << "progress " << text.substr(from, end - from) << "\n";
+            from = end + 1;
+        }
         return true;
     }
     case Kind::PrintBalls:

@@ -187,7 +187,7 @@ int RunWindowed(const Options& options, const WindowOptions& window, std::ostrea
         if (quit) quit();
     });
     platform::DesktopNotifications notes;
-    GameSession session(options, {store, services, os, notes});
+    GameSession session(options, {store, services, os, notes, folder.string()});
     // Declared after the session so that it goes first and detaches from the scene.
     platform::OpenAlAudio audio;
     engine::Scene& scene = session.scene();

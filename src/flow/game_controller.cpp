@@ -3,10 +3,13 @@
 #include "flow/game_controller.h"
 
 #include <cassert>
+#include <ctime>
 
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/text.h"
+#include "training/daily.h"
+#include "training/shot_log.h"
 
 namespace Veltrane::Snooker {
 
@@ -96,6 +99,8 @@ std::int32_t GameController::MaximumBall() const {
 
 std::string GameController::GoodSaveKey() const {
     assert(BallSpawner && "GameController: set BallSpawner (its spawn mode and condition name the key)");
+    if (CurrentGameMode == GameMode::Daily)
+        return "Daily" + Veltrane::Snooker::Training::DateOfDays(m_DailyDays);
     std::string key(Veltrane::Snooker::Name(BallSpawner->CurrentSpawnMode));
     key += Veltrane::Snooker::Name(BallSpawner->CurrentSpawnConditionState);
     key += MaximumBallNumberName(CurrentMaximumBallNumber);
@@ -110,6 +115,7 @@ bool GameController::HasSaveKey() const {
 // ---- Selectors --------------------------------------------------------------------------
 
 void GameController::PreviewBall(std::int32_t i) {
+    if (CurrentGameMode == GameMode::Daily) return; // the home screen's choices wait for its return
     assert(BallSpawner && PC && "GameController: set BallSpawner and PC");
     BallSpawner->CurrentSpawnMode = SpawnModeOf(i);
     PC->InitialSpawnBall();
@@ -117,6 +123,7 @@ void GameController::PreviewBall(std::int32_t i) {
 }
 
 void GameController::SetBallType(std::int32_t i) {
+    if (CurrentGameMode == GameMode::Daily) return;
     assert(BallSpawner && PC && "GameController: set BallSpawner and PC");
     BallSpawner->CurrentSpawnConditionState = SpawnConditionOf(i);
     PC->InitialSpawnBall();
@@ -124,6 +131,7 @@ void GameController::SetBallType(std::int32_t i) {
 }
 
 void GameController::SetMaximumBallNumber(std::int32_t i) {
+    if (CurrentGameMode == GameMode::Daily) return; // the home screen's choices wait for its return
     if (i >= 0 && i <= 3) CurrentMaximumBallNumber = static_cast<MaximumBallNumber>(i);
     LoadGoodPercentage();
 }
@@ -138,6 +146,7 @@ void GameController::EnterRatingMode() {
 }
 
 void GameController::SetMode(std::int32_t i) {
+    if (CurrentGameMode == GameMode::Daily) return; // the home screen's choices wait for its return
     // The index is compared with the mode's value: re-selecting the mode does nothing.
     if (i == static_cast<std::int32_t>(CurrentGameMode)) return;
     if (i == 2) {
@@ -181,6 +190,33 @@ engine::Routine GameController::IeStartGame() {
     }
 }
 
+// The day's attempts from their first: the seed is set just before the first is placed,
+// as scenes::DailyAttempts does, and nothing else draws from the generator in a game.
+void GameController::SeedDaily() {
+    scene().random().Seed(Veltrane::Snooker::Training::DailySeed(m_DailyDays));
+}
+
+void GameController::StartDaily() {
+    assert(ObjectPositionController && BallSpawner && PC &&
+           "GameController: set ObjectPositionController, "
+           "BallSpawner and PC");
+    if (ObjectPositionController->m_CurrentObjectLockMode != ObjectLockMode::Null) return;
+    if (!m_BeforeDaily)
+        m_BeforeDaily = HomeChoices{CurrentGameMode, CurrentMaximumBallNumber,
+                                    static_cast<std::int32_t>(BallSpawner->CurrentSpawnMode),
+                                    static_cast<std::int32_t>(BallSpawner->CurrentSpawnConditionState)};
+    m_DailyDays = TodayDays
+                      ? TodayDays()
+                      : static_cast<std::int32_t>(static_cast<std::int64_t>(std::time(nullptr)) / 86400);
+    CurrentGameMode = GameMode::Daily;
+    CurrentMaximumBallNumber = MaximumBallNumber::Twenty;
+    BallSpawner->CurrentSpawnMode = kDailyTarget;
+    BallSpawner->CurrentSpawnConditionState = kDailyCondition;
+    SeedDaily();
+    PC->InitialSpawnBall(); // the day's first attempt replaces the preview
+    StartRoutine(IeStartGame());
+}
+
 void GameController::m_Restart() {
     assert(PC && "GameController: set PC");
     // A restart is a new game, so its counts start from zero even when the game it
@@ -192,6 +228,7 @@ void GameController::m_Restart() {
         PS->LoadSettings();
         PS->LoadAimAssitAndMute(CurrentGameMode);
     }
+    if (CurrentGameMode == GameMode::Daily) SeedDaily();
     PC->SpawnBall();
 }
 
@@ -207,6 +244,14 @@ void GameController::m_ReturnHome() {
     PC->ReturnHome();
     if (PS) PS->ReturnHome();
     CC->TranformToHome();
+    // From the Daily game, the home screen's own choices come back.
+    if (m_BeforeDaily) {
+        CurrentGameMode = m_BeforeDaily->mode;
+        CurrentMaximumBallNumber = m_BeforeDaily->balls;
+        BallSpawner->CurrentSpawnMode = static_cast<SpawnMode>(m_BeforeDaily->spawnMode);
+        BallSpawner->CurrentSpawnConditionState = static_cast<SpawnConditionEnum>(m_BeforeDaily->condition);
+        m_BeforeDaily.reset();
+    }
     LoadGoodPercentage();
     // Not cancelled by a later return home: two quick ones run it twice.
     StartRoutine(IePreviewBall(kHomePanelDelay));

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +74,9 @@ public:
     static constexpr const char* kLoginFailed = "User login failed.";
     static constexpr const char* kGoodValue = "GoodValue";
     static constexpr const char* kNoOs = "no platform services to open an address";
+    // The Daily game's setting.
+    static constexpr auto kDailyTarget = Veltrane::Snooker::BallSpawner::SpawnMode::Red;
+    static constexpr auto kDailyCondition = Veltrane::Snooker::BallSpawner::SpawnConditionEnum::Default;
 
     // ---- Own fields ----
     float CurrentGoodPercentage = 0.0f; // the stored best of the current setting; 0 when none
@@ -110,12 +115,15 @@ public:
     platform::GameServices* Services = nullptr;
     platform::Dialogs* Dialogs = nullptr;
     platform::OsServices* Os = nullptr;
+    // Days since 1970-01-01 of the UTC date now; the system clock when empty (tests fix it).
+    std::function<std::int32_t()> TodayDays;
 
     // ---- Read-only properties ----
     // 20, 30, 50, 100; any other value gives 20.
     std::int32_t MaximumBall() const;
     bool UseCheat() const { return CurrentGameMode == GameMode::Cheat; }
-    // Spawn mode + condition + length, no separator: "RedMediumAngleThrity".
+    // Spawn mode + condition + length, no separator: "RedMediumAngleThrity"; in the
+    // Daily mode "Daily" and the day's date: "Daily2026-12-26".
     std::string GoodSaveKey() const;
     bool HasSaveKey() const;
 
@@ -131,6 +139,12 @@ public:
     void ReturnHome();
     void TutorialReturnHome();
     void StartTutorial();
+    // The day's challenge from the home screen: 20 red-ball attempts of default placement
+    // drawn from the date's seed; the home screen's own choices come back on return.
+    void StartDaily();
+
+    // The day of the Daily game being played.
+    std::int32_t DailyDays() const { return m_DailyDays; }
 
     // ---- Best share of Good shots ----
     void SaveGoodPercentage(float GoodPercentage);
@@ -157,6 +171,16 @@ public:
     void OnFirstFrame() override;
 
 private:
+    // The home screen's choices while a Daily game is played.
+    struct HomeChoices {
+        GameMode mode;
+        MaximumBallNumber balls;
+        std::int32_t spawnMode, condition;
+    };
+    std::optional<HomeChoices> m_BeforeDaily;
+    std::int32_t m_DailyDays = 0;
+    void SeedDaily();
+
     void LoginSucceeded();
     void LoginFailed(std::string reason);
     // Mode Rating with its effects: both switches on 1, 20 balls, condition Default.

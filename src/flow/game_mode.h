@@ -14,6 +14,9 @@ enum class GameMode : std::int32_t {
     Normal = 0,
     Cheat = 1,  // a button snaps the aim onto the potting aim
     Rating = 2, // 20 balls, default placement, each game rated
+    // Not on the selector: the home screen's Daily button. The day's 20 attempts from
+    // a seed of the UTC date, graded as Normal, the best share kept per date.
+    Daily = 3,
 };
 
 } // namespace Veltrane::Snooker

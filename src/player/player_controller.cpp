@@ -4,12 +4,16 @@
 
 #include <cassert>
 #include <cmath>
+#include <ctime>
 
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "player/readouts.h"
+#include "settings/shot_log_store.h"
 #include "simulation/physical_ball.h"
+#include "simulation/pocket.h"
 #include "simulation/snooker_math.h"
+#include "training/aim_stats.h"
 #include "training/true_cut.h"
 
 namespace Veltrane::Snooker {
@@ -131,6 +135,9 @@ void PlayerController::PlaceAttempt(bool repeat) {
     Show(PopPercentageUI, false);
     Show(PopAimAngleUI, false);
     Show(PopPotAngleUI, false);
+    // The last shot's window is no longer looked for: its record is saved without.
+    SaveShots();
+    m_WindowShotId = 0;
     StopWindowSearch();
     Show(LockImage, false);
 }
@@ -226,7 +233,12 @@ void PlayerController::PotBall() {
     InitialPotAssit = false;
     ObjectPositionController->PlayCueAnimtion();
     AudioController->Play("Strike", kStrikeSoundDelay);
+    // Where the balls stand before the shot moves their states to its end.
+    m_StrikeCueAt = WhiteBall->CircleCenter();
+    m_StrikeObjectAt = m_ObjectBall->CircleCenter();
     SnookerPhysicEngine->StartSimulation(kReplayDelay, m_ObjectBall);
+    m_StrikePotted = BallSpawner && Training::DropsInTarget(*m_ObjectBall, SnookerPhysicEngine->Pockets,
+                                                            BallSpawner->TargetPocket);
     // The measures of the most recent frame: the aim the player saw when pressing.
     UIUpdate();
     Show(LockImage, true);
@@ -289,8 +301,53 @@ void PlayerController::UIUpdate() {
     Show(PopPercentageUI, true);
     Show(PopAimAngleUI, true);
     Show(PopPotAngleUI, true);
+    LogShot(rec, m_StrikePotted);
     StartWindowSearch();
     StartRoutine(IeUpdateUI(kCounterDelay));
+}
+
+Training::ShotLog& PlayerController::Shots() {
+    if (!m_ShotsLoaded && SaveStore) LoadShotLog(*SaveStore, m_Shots);
+    m_ShotsLoaded = m_ShotsLoaded || SaveStore;
+    return m_Shots;
+}
+
+// One record per strike; the window follows when its search ends (ShowWindow).
+void PlayerController::LogShot(const StrikeRecord& rec, bool potted) {
+    const engine::Vector2 cue = m_StrikeCueAt, object = m_StrikeObjectAt;
+    const std::int64_t now = UtcSeconds ? UtcSeconds() : static_cast<std::int64_t>(std::time(nullptr));
+    Training::ShotRecord r{
+        .Utc = Training::UtcText(now),
+        .Mode = LoggedMode ? LoggedMode() : 0,
+        .Target = BallSpawner ? static_cast<std::int32_t>(BallSpawner->CurrentSpawnMode) : 0,
+        .Condition = BallSpawner ? static_cast<std::int32_t>(BallSpawner->CurrentSpawnConditionState) : 0,
+        .CueAt = cue,
+        .ObjectAt = object,
+        .Pocket = BallSpawner && BallSpawner->TargetPocket ? BallSpawner->TargetPocket->gameObject().name()
+                                                           : std::string(),
+        .PottingAim = RealAimAngleWorld,
+        .PlayedAim = CurrentAimAngleWorld,
+        .PottingFromCentre = RealAimAnglePlayer,
+        .Cut =
+            Training::TrueCut(cue, object, WhiteBall->Radius() + m_ObjectBall->Radius(), RealAimAngleWorld),
+        .Distance = (object - cue).Magnitude(),
+        .AimDifference = rec.AimDifference,
+        .PotDifference = rec.PotDifference,
+        .BallDifference = rec.BallDifference,
+        .Grade = static_cast<Training::LoggedGrade>(static_cast<std::int32_t>(rec.Grade)),
+        .Potted = potted,
+    };
+    m_WindowShotId = Shots().Append(std::move(r));
+    m_ShotsUnsaved = true;
+}
+
+// A save rewrites the whole file (see bench/shot_log_bench.cpp), so a shot is saved once,
+// with its window; an attempt replaced, a return home or a quit before the window saves it
+// without.
+void PlayerController::SaveShots() {
+    if (!m_ShotsUnsaved) return;
+    m_ShotsUnsaved = false;
+    if (SaveStore) SaveShotLog(*SaveStore, m_Shots);
 }
 
 void PlayerController::StopWindowSearch() {
@@ -342,6 +399,10 @@ void PlayerController::ShowWindow() {
     m_LastWindow = m_WindowSearch.Result();
     m_LastWindowFall = Training::WhereShotFell(m_LastWindow, m_WindowAimOffset, m_WindowFromCentre);
     m_HasWindow = true;
+    if (m_WindowShotId && Shots().FillWindow(m_WindowShotId, m_LastWindow.Lower, m_LastWindow.Upper) &&
+        SaveStore)
+        SaveShotLog(*SaveStore, m_Shots);
+    m_WindowShotId = 0;
 
     const PopupMode mode =
         m_LastWindowFall.Side == Training::WindowSide::Inside ? PopupMode::Green : PopupMode::Red;
@@ -377,6 +438,7 @@ engine::Routine PlayerController::ShowResult() {
     if (AveragePotAngleText) AveragePotAngleText->text = Readouts::ResultAngle(AveragePotAngle());
     if (AverageBallPercentageText) AverageBallPercentageText->text = Readouts::ResultPercentage(ball);
     if (GoodPercentageText) GoodPercentageText->text = Readouts::GoodShare(good);
+    if (ExpectedPotsText) ExpectedPotsText->text = Training::ExpectedPotsText(GamePots());
     if (SaveRating) SaveRating(good, ball, aim);
     const bool rated = IsRatingMode && IsRatingMode() && Ratingf;
     Show(RatingText, rated);
@@ -387,9 +449,19 @@ engine::Routine PlayerController::ShowResult() {
     if (ResultPanelAnim) ResultPanelAnim->Open();
 }
 
+Training::GamePots PlayerController::GamePots() {
+    const Training::ShotLog& log = Shots();
+    std::vector<const Training::ShotRecord*> game;
+    for (const Training::ShotRecord& r : log.Records())
+        if (r.Id >= m_GameFirstShotId) game.push_back(&r);
+    const float sigma = Training::SpreadOf(Training::LastShots(log, kExpectedPotsSigmaShots)).Sigma;
+    return Training::ExpectedPots(game, sigma);
+}
+
 // ---- Leaving ---------------------------------------------------------------------
 
 void PlayerController::ReturnHome() {
+    SaveShots();
     if (LeaveTopView) LeaveTopView();
     if (StatPanelAnim) StatPanelAnim->Close();
     if (CameraPanelAnim) CameraPanelAnim->Close();
@@ -424,6 +496,7 @@ void PlayerController::OnActivate() {
     OkCount = 0;
     MissCount = 0;
     BallCount = 0;
+    m_GameFirstShotId = Shots().NextId();
     WriteCounters();
 
     if (StatPanelCanvasGroup) StatPanelCanvasGroup->interactable = true;
@@ -442,6 +515,10 @@ void PlayerController::OnActivate() {
     if (CameraPanelAnim) CameraPanelAnim->Open();
     if (InputPanelAnim) InputPanelAnim->Open();
     if (ResultPanelAnim && ResultPanelAnim->gameObject().activeSelf()) ResultPanelAnim->Close();
+}
+
+void PlayerController::OnQuit() {
+    SaveShots();
 }
 
 void PlayerController::OnDeactivate() {

@@ -37,7 +37,9 @@
 #include "simulation/ball.h"
 #include "simulation/shot_aim_source.h"
 #include "simulation/snooker_physic_engine.h"
+#include "training/expected_pots.h"
 #include "training/potting_window.h"
+#include "training/shot_log.h"
 #include "view/object_position_controller.h"
 #include "widgets/ui_disable_animation.h"
 
@@ -63,6 +65,7 @@ public:
     // The potting window's trials run after the strike, this many a frame (each is one
     // whole shot), so no frame pays for the whole search.
     static constexpr int kWindowTrialsPerFrame = 4;
+    static constexpr std::size_t kExpectedPotsSigmaShots = 200;
     // The ghost ball hides while the contact point is the cue ball's own centre.
     static constexpr float kSameSpotSqrDistance = 9.9999994e-11f;
 
@@ -152,6 +155,9 @@ public:
     engine::Text* AveragePotAngleText = nullptr;
     engine::Text* AverageBallPercentageText = nullptr;
     engine::Text* GoodPercentageText = nullptr;
+    // Optional: "expected pots 14.2, potted 16" at the player's σ (the last
+    // kExpectedPotsSigmaShots shots of the log) over this game's attempts.
+    engine::Text* ExpectedPotsText = nullptr;
     ImagePopupUI* PopAimAngleUI = nullptr;
     ImagePopupUI* PopPotAngleUI = nullptr;
     ImagePopupUI* PopPercentageUI = nullptr;
@@ -185,8 +191,15 @@ public:
     // rates them; without Ratingf the rating line stays hidden.
     std::function<void(float goodPercentage, float ballPercentage, float aimAngle)> SaveRating;
     std::function<float(float goodPercentage, float ballPercentage, float aimAngle)> Ratingf;
-    // Where "FinishedAGame" is stored at the end of a game; optional.
+    // Where "FinishedAGame" and the shot log are stored; optional.
     platform::SaveStore* SaveStore = nullptr;
+    // The game's mode as the shot log numbers it (GameMode); Normal when empty.
+    std::function<std::int32_t()> LoggedMode;
+    // Seconds since 1970, UTC, for the shot log; the system clock when empty.
+    std::function<std::int64_t()> UtcSeconds;
+
+    // ---- The shot log: every strike of every game, loaded from SaveStore on first use ----
+    Training::ShotLog& Shots();
 
     // ---- Read-only properties ----
     PlayerState CurrentPlayerState() const { return m_CurrentPlayerState; }
@@ -214,6 +227,9 @@ public:
                                                                            : nullptr;
     }
 
+    // This game's expected and made pots, as the result shows them.
+    Training::GamePots GamePots();
+
     // ---- Operations ----
     void SpawnBall();
     // The next ball of the game is the last attempt again: the same cue ball, object
@@ -236,6 +252,7 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFrame() override;
+    void OnQuit() override;
 
 private:
     // A fresh attempt from the spawner, or (repeat) the last one again.
@@ -277,6 +294,16 @@ private:
     float m_WindowFromCentre = 0.0f;
     Training::PottingWindow m_LastWindow{};
     Training::WindowFall m_LastWindowFall{};
+    // The log, and the id of the shot whose window the search is finding (0: none).
+    void LogShot(const StrikeRecord& rec, bool potted);
+    Training::ShotLog m_Shots;
+    bool m_ShotsLoaded = false;
+    bool m_StrikePotted = false;
+    engine::Vector2 m_StrikeCueAt{}, m_StrikeObjectAt{};
+    bool m_ShotsUnsaved = false;
+    void SaveShots();
+    std::int32_t m_WindowShotId = 0;
+    std::int32_t m_GameFirstShotId = 1; // the id of this game's first shot
 };
 
 } // namespace Veltrane::Snooker

@@ -4,7 +4,11 @@
 #include "scene/ui_place.h"
 
 #include <cassert>
+#include <filesystem>
 #include <string>
+
+#include "platform/export_file.h"
+#include "settings/shot_csv.h"
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/upright_layout.h"
@@ -169,6 +173,9 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     f.startButton =
         MakeButton(scene, home, "Start", {0.5f, 0.0f}, {0.0f, 130.0f}, {360.0f, 120.0f}, UiLook::kPrimary);
     f.tutorialButton = MakeButton(scene, home, "Tutorial", {0.0f, 0.0f}, {170.0f, 75.0f});
+    // The day's challenge: in the bottom row right of Start (the top row holds the save
+    // notice); upright, beside Progress above Tutorial.
+    f.dailyButton = MakeButton(scene, home, "Daily", {0.5f, 0.0f}, {295.0f, 75.0f}, {200.0f, 90.0f});
     f.resetGoodButton = MakeButton(scene, home, "ResetBest", {0.5f, 0.5f}, {220.0f, -255.0f}, {160.0f, 70.0f},
                                    UiLook::kSecondary, "Reset");
     f.facebookButton = MakeButton(scene, home, "Facebook", {1.0f, 0.0f}, {-430.0f, 75.0f});
@@ -191,6 +198,8 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
          {best->rectTransform(), f.goodPercentage->rectTransform(), RectOf(&f.resetGoodButton->gameObject())})
         upright->AddShifted(rt, {0.0f, 15.0f});
     upright->AddShifted(RectOf(&f.startButton->gameObject()), {0.0f, 200.0f});
+    upright->Add(RectOf(&f.dailyButton->gameObject()),
+                 {{0.0f, 0.0f}, {0.0f, 0.0f}, {450.0f, 210.0f}, {260.0f, 90.0f}});
     upright->Add(RectOf(&f.quitButton->gameObject()),
                  {{0.0f, 1.0f}, {0.0f, 1.0f}, {120.0f, -75.0f}, {200.0f, 90.0f}});
 
@@ -212,6 +221,25 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     // ---- Rating store, its home controls on the home panel ----
     f.rating = BuildRating(
         scene, canvas, services.store, services.services, [gc] { return gc->CurrentGameMode; }, home);
+
+    // ---- The Progress window, its button on the home panel ----
+    {
+        Snooker::PlayerController* player = game.player;
+        std::function<std::string()> exportShots;
+        if (!services.exportFolder.empty()) {
+            const std::string file =
+                (std::filesystem::path(services.exportFolder) / FlowData::kShotsFile).string();
+            exportShots = [player, file] {
+                const Snooker::Training::ShotLog& log = player->Shots();
+                std::string why;
+                if (!platform::WriteExportFile(file, Snooker::ShotLogCsv(log), why)) return why;
+                return std::to_string(log.Size()) + " shots saved to " + file;
+            };
+        }
+        f.progress = BuildProgress(
+            scene, canvas, home, [player]() -> const Snooker::Training::ShotLog& { return player->Shots(); },
+            std::move(exportShots));
+    }
 
     // ---- The controller ----
     using GC = Snooker::GameController;
@@ -243,6 +271,7 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
 
     f.startButton->onClick.Subscribe(gc, &GC::StartGame);
     f.tutorialButton->onClick.Subscribe(gc, &GC::StartTutorial);
+    f.dailyButton->onClick.Subscribe(gc, &GC::StartDaily);
     f.resetGoodButton->onClick.Subscribe(gc, &GC::ResetGoodPercentage);
     f.facebookButton->onClick.Subscribe(gc, &GC::Facebook);
     f.websiteButton->onClick.Subscribe(gc, &GC::Website);
@@ -267,6 +296,7 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     p->SaveRating = [rating](float good, float ball, float aim) { rating->SaveRating({good, ball, aim}); };
     p->Ratingf = &Snooker::Rating::Ratingf;
     p->SaveStore = &services.store;
+    p->LoggedMode = [gc] { return static_cast<std::int32_t>(gc->CurrentGameMode); };
     game.aimStyle->UseAimAssist = [ps] { return ps->UseAimAssist; };
     game.aimStyle->UsePotAssit = [ps] { return ps->UsePotAssit; };
 

@@ -26,6 +26,7 @@
 #include "platform/os_services.h"
 #include "platform/save_store.h"
 #include "scene/hud_data.h"
+#include "scene/progress_data.h"
 #include "scene/rating_data.h"
 #include "scene/save_notice.h"
 #include "scene/settings_data.h"
@@ -34,6 +35,8 @@
 namespace scenes {
 
 struct FlowData {
+    // The Progress screen's export, in the data folder.
+    static constexpr const char* kShotsFile = "larkspire-shots.csv";
     // Where the links lead. Settings of the release, not of the controller: a store
     // listing or a site that moves changes here only.
     static constexpr const char* kStoreAddress =
@@ -57,6 +60,8 @@ struct FlowServices {
     platform::GameServices& services;
     platform::Dialogs& dialogs;
     platform::OsServices& os;
+    // The data folder the Progress screen's Export writes into; empty: no Export control.
+    std::string exportFolder = {};
 };
 
 struct FlowScene {
@@ -64,6 +69,7 @@ struct FlowScene {
     Veltrane::Snooker::GameController* controller = nullptr;
     SettingsScene settings;
     RatingScene rating;
+    ProgressScene progress;
     PanelParts home;
     SelectorParts ballPosition, ballType, maxBalls, mode;
     SwitchParts ratingModeSwitch;                       // 0: the ball-type selector, 1: kRatingBallTypeText
@@ -74,6 +80,7 @@ struct FlowScene {
     SaveNoticeParts saveNotice;             // saving off or failing: told on the home screen
     engine::GameObject* tutorial = nullptr; // inactive; the tutorial goes on it
     engine::Button* startButton = nullptr;
+    engine::Button* dailyButton = nullptr; // the day's challenge
     engine::Button* tutorialButton = nullptr;
     engine::Button* resetGoodButton = nullptr;
     engine::Button* facebookButton = nullptr;

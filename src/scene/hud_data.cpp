@@ -241,6 +241,10 @@ HudScene BuildHud(engine::Scene& scene) {
         engine::TextAnchor::MiddleRight;
     h.ratingValueText = MakeLabel(scene, h.ratingLine, "RatingValue", kCentre, {200.0f, 0.0f});
     h.ratingValueText->alignment = engine::TextAnchor::MiddleLeft;
+    // Between the rating line and the buttons: what a player of this σ would have potted.
+    h.expectedPotsText = MakeLabel(scene, result, "ExpectedPots", kCentre, {0.0f, -190.0f}, 30.0f);
+    h.expectedPotsText->rectTransform()->sizeDelta = {900.0f, 40.0f};
+    h.expectedPotsText->alignment = engine::TextAnchor::MiddleCenter;
 
     // ---- Pop-ups, over the table ----
     h.popPercentage = MakePopup(scene, root, "PopPercentage", HudData::kPopPercentageDelay);
@@ -382,6 +386,7 @@ GameScene BuildGame(engine::Scene& scene) {
     p->AveragePotAngleText = h.averagePotText;
     p->AverageBallPercentageText = h.averagePercentageText;
     p->GoodPercentageText = h.goodPercentageText;
+    p->ExpectedPotsText = h.expectedPotsText;
     p->PopAimAngleUI = h.popAimAngle.popup;
     p->PopPotAngleUI = h.popPotAngle.popup;
     p->PopPercentageUI = h.popPercentage.popup;

@@ -104,6 +104,7 @@ struct HudScene {
     engine::Text* averagePotText = nullptr;
     engine::Text* averagePercentageText = nullptr;
     engine::Text* goodPercentageText = nullptr;
+    engine::Text* expectedPotsText = nullptr;
     engine::GameObject* ratingLine = nullptr;
     engine::Text* ratingValueText = nullptr;
 

@@ -85,19 +85,7 @@ bool WindowTrials::Pots(float Offset) {
     }
 
     // 3. Where the object ball drops: the first pocket one of its records reaches.
-    bool pots = false;
-    if (object->SimulationGoal) {
-        const Pocket* first = nullptr;
-        for (const BallStat& s : object->SimulationPath) {
-            for (const Pocket* pocket : e.Pockets)
-                if (pocket->CheckBallGoal(s.Position)) {
-                    first = pocket;
-                    break;
-                }
-            if (first) break;
-        }
-        pots = first == m_Shot.TargetPocket;
-    }
+    const bool pots = DropsInTarget(*object, e.Pockets, m_Shot.TargetPocket);
 
     // 4. Keep the potting aim's own record of the object ball (the search's first trial),
     // then put the real shot back.
@@ -175,6 +163,15 @@ PottingWindow FindPottingWindow(WindowTrials& trials) {
     while (!search.Done())
         search.Step(trials);
     return search.Result();
+}
+
+bool DropsInTarget(const Physic::Ball& object, const std::vector<Physic::Pocket*>& pockets,
+                   const Physic::Pocket* target) {
+    if (!object.SimulationGoal) return false;
+    for (const BallStat& s : object.SimulationPath)
+        for (const Pocket* pocket : pockets)
+            if (pocket->CheckBallGoal(s.Position)) return pocket == target;
+    return false;
 }
 
 WindowFall WhereShotFell(const PottingWindow& Window, float AimOffset, float PottingAimFromCentre) {

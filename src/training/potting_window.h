@@ -124,6 +124,11 @@ private:
     PottingWindow m_Window;
 };
 
+// Whether the computed shot drops the object ball into target: its pocket mark is set
+// and the first pocket one of its records reaches is target, as the replay drops it.
+bool DropsInTarget(const Physic::Ball& object, const std::vector<Physic::Pocket*>& pockets,
+                   const Physic::Pocket* target);
+
 // Where a struck aim fell: inside the window, or beyond it by Outside degrees, too full
 // (Thick: too little cut) or too fine (Thin: too much cut).
 enum class WindowSide { Inside, Thick, Thin };

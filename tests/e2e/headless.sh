@@ -4,6 +4,7 @@
 #      tutorial was marked seen at quit;
 #   2. an auto-played cheat game with no aim error: every shot Good and potted, the
 #      result panel's figures printed, the finished game saved;
+#      its shots exported as CSV (--export-shots);
 #   3. exit codes a script can trust: each refused or failed run exits with its code
 #      and says why on stderr (a script's failure names its line).
 #   bash headless.sh LARKSPIRE SCRIPT_DIR OUT_DIR
@@ -33,6 +34,17 @@ shots=$(grep -c '^ball [0-9]*/20: .*; Good, potted$' auto.log || true)
 [ "$shots" -eq 20 ] || fail "autoplay: $shots of 20 shots Good and potted; $(grep '^ball ' auto.log | grep -v 'Good, potted')"
 grep -q '^result: 20 Color: good 100% (Good 20, Ok 0, Miss 0 of 20)' auto.log || fail "no result line: $(grep result auto.log)"
 grep -q '"FinishedAGame"' save/save.json || fail "the finished game is not in save/save.json"
+# Its 20 shots are in the log: the export writes a header and a row per shot.
+"$lark" --export-shots shots.csv --save-dir save >export.log 2>export.err || fail "export exited with $?: $(cat export.err)"
+grep -q '^20 shots written to shots.csv$' export.log || fail "export said '$(cat export.log)'"
+[ "$(wc -l <shots.csv)" -eq 21 ] || fail "shots.csv has $(wc -l <shots.csv) lines, not a header and 20 rows"
+head -1 shots.csv | grep -q ',grade,potted,' || fail "shots.csv's header: $(head -1 shots.csv)"
+[ "$(grep -c ',Good,1,' shots.csv)" -eq 20 ] || fail "shots.csv: not every shot Good and potted"
+# The Progress figures in words: 20 shots at no aim error, a spread of 0.
+printf 'wait 0.2\nprint progress\nprint pots\n' >progress.txt
+"$lark" --headless --save-dir save --script progress.txt >progress.log 2>progress.err || fail "print progress: $(cat progress.err)"
+grep -q '^progress Aim spread, all: 0.00° (20 shots)$' progress.log || fail "print progress said: $(grep ^progress progress.log)"
+grep -q '^pots expected pots 20.0, potted 20$' progress.log || fail "print pots said: $(grep ^pots progress.log)"
 
 # 3. Exit codes: arguments, then the command line that gives it, then what stderr says.
 mkfifo fifo.txt
@@ -50,6 +62,11 @@ check() {
   [ -z "$pattern" ] || grep -q -- "$pattern" run.err || fail "larkspire $* said '$(cat run.err)', not '$pattern'"
 }
 check 0 '' --headless --save-dir save --script bom.txt
+ln -s shots.csv link.csv
+check 1 "cannot write 'link.csv': it is a symbolic link" --export-shots link.csv --save-dir save
+check 1 "cannot write 'fifo.txt': it is not a regular file" --export-shots fifo.txt --save-dir save
+check 1 "no saved state in 'nosave'" --export-shots x.csv --save-dir nosave
+check 2 -- '--export-shots needs a file' --export-shots
 check 2 'script fifo.txt: is not a regular file' --headless --save-dir save --script fifo.txt
 check 2 'script folder.txt: is a folder' --headless --save-dir save --script folder.txt
 check 2 'script big.txt: is over 1 MiB' --headless --save-dir save --script big.txt

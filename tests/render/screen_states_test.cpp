@@ -425,6 +425,7 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
     const std::set<std::string> home = {"HomePanel/BallPosition",  "HomePanel/BallPositionDown",
                                         "HomePanel/Facebook",      "HomePanel/Leaderboard",
                                         "HomePanel/Mode",          "HomePanel/ModeUp",
+                                        "HomePanel/Daily",         "HomePanel/OpenProgress",
                                         "HomePanel/OpenRating",    "HomePanel/Quit",
                                         "HomePanel/RatingAverage", "HomePanel/ResetBest",
                                         "HomePanel/Start",         "HomePanel/Tutorial",
@@ -451,6 +452,12 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
     Check("rating-aim", {closeRating, window, previous});
     Press(closeRating);
     Run(0.8f);
+    // ---- The Progress window (no data folder here, so no Export) ----
+    Press("HomePanel/OpenProgress");
+    Run(0.5f);
+    Check("progress", {NameOf(G().flow.progress.closeButton)});
+    Press(NameOf(G().flow.progress.closeButton));
+    Run(0.5f);
     Press("HomePanel/Leaderboard");
     Run(0.5f);
     Check("leaderboard", {NameOf(session->leaderboard().close)});

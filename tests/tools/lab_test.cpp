@@ -21,6 +21,9 @@
 #include "scene/table_layout.h"
 #include "scene/table_scene.h"
 #include "setup/ball_spawner.h"
+#include "training/daily.h"
+#include "training/expected_pots.h"
+#include "training/shot_log.h"
 
 namespace {
 
@@ -559,6 +562,61 @@ TEST(LabPotCheck, TheTableShowsEachCombinationsShare) {
     EXPECT_NE(lines[8].find(r.rc == lab::kExitOk ? "met" : "not met"), std::string::npos);
 }
 
+// ---- difficulty and daily --------------------------------------------------------------------
+
+TEST(LabDifficulty, TheChanceIsTheMeanNormalMassInsideTheWindowsWindowPrints) {
+    const std::vector<std::string> where{"--mode", "Red", "--condition", "ShortRange",
+                                         "--seed", "6",   "--count",     "12"};
+    std::vector<std::string> windowArgs{"window"};
+    windowArgs.insert(windowArgs.end(), where.begin(), where.end());
+    windowArgs.push_back("--json");
+    const std::vector<Json> windows = JsonLines(RunLab(windowArgs).out);
+    ASSERT_EQ(windows.size(), 12u);
+    for (const char* sigma : {"0", "0.25", "1"}) {
+        SCOPED_TRACE(sigma);
+        std::vector<std::string> args{"difficulty", "--sigma", sigma};
+        args.insert(args.end(), where.begin(), where.end());
+        const Result r = RunLab(args);
+        ASSERT_EQ(r.rc, 0) << r.err;
+        const std::vector<std::string> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 3u) << r.out; // header, the one setting, the note
+        double chance = 0.0;
+        for (const Json& w : windows)
+            chance +=
+                Veltrane::Snooker::Training::PotChance(w["lower"].F(), w["upper"].F(), std::stof(sigma));
+        const std::string share = engine::FloatToFixed(static_cast<float>(chance * 100.0 / 12.0), 2) + " %";
+        EXPECT_NE(lines[1].find(share), std::string::npos) << lines[1] << " vs " << share;
+        EXPECT_EQ(lines[1].rfind("Red     ShortRange", 0), 0u) << lines[1];
+    }
+}
+
+TEST(LabDaily, TheDaysAttemptsArePlaceOfTheDaysSeedAndDifferByDay) {
+    const Result r = RunLab({"daily", "--date", "2026-12-26"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(RunLab({"daily", "--date", "2026-12-26"}).out, r.out)
+        << "a date always gives the same attempts";
+    EXPECT_NE(RunLab({"daily", "--date", "2026-12-27"}).out, r.out);
+    // The same attempts as place with the day's seed in the daily setting, figure for figure.
+    const auto days = Veltrane::Snooker::Training::DaysOfDate("2026-12-26");
+    const std::string seed = std::to_string(Veltrane::Snooker::Training::DailySeed(*days));
+    const std::vector<Json> placed = JsonLines(
+        RunLab({"place", "--mode", "Red", "--condition", "Default", "--seed", seed, "--count", "20"}).out);
+    ASSERT_EQ(placed.size(), 20u);
+    for (size_t i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const Json& p = placed[i];
+        auto f = [](const Json& v) { return engine::FloatToText(v.F()); };
+        const std::string want = "2026-12-26 " + std::to_string(i) + " " + p["object_ball"].text + " " +
+                                 p["pocket"].text + " cue " + f(p["cue_at"].items[0]) + " " +
+                                 f(p["cue_at"].items[1]) + " object " + f(p["object_at"].items[0]) + " " +
+                                 f(p["object_at"].items[1]) + " pot " + f(p["pot_direction"].items[0]) + " " +
+                                 f(p["pot_direction"].items[1]);
+        EXPECT_EQ(lines[i], want);
+    }
+}
+
 // ---- The command line ------------------------------------------------------------------------
 
 TEST(LabCommandLine, HelpListsTheCommandsAndTheNames) {
@@ -569,8 +627,8 @@ TEST(LabCommandLine, HelpListsTheCommandsAndTheNames) {
         EXPECT_EQ(r.err, "");
     }
     const std::string usage = lab::UsageText();
-    for (const char* word :
-         {"place", "pot-check", "window", "--strike", "--aim-error", "--json", "Color", "LongRange"})
+    for (const char* word : {"place", "pot-check", "window", "difficulty", "daily", "--sigma", "--date",
+                             "--strike", "--aim-error", "--json", "Color", "LongRange"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(RunLab({"place", "--help"}).out, usage);
 }
@@ -616,6 +674,17 @@ TEST(LabCommandLine, RefusesBadInputWithAClearMessageAndExitCodeTwo) {
         {{"window", "--aim-error", "1"},
          "larkspire-lab: unknown argument '--aim-error' for window (try --help)"},
         {{"window", "--failures"}, "larkspire-lab: unknown argument '--failures' for window (try --help)"},
+        {{"daily"}, "larkspire-lab: daily needs --date YYYY-MM-DD (try --help)"},
+        {{"daily", "--date", "2026-02-29"},
+         "larkspire-lab: --date needs a real date YYYY-MM-DD from 1970 on, not '2026-02-29' (try --help)"},
+        {{"daily", "--date", "2026-12-26T10:00:00Z"},
+         "larkspire-lab: --date needs a real date YYYY-MM-DD from 1970 on, not '2026-12-26T10:00:00Z' (try "
+         "--help)"},
+        {{"daily", "--date", "2026-12-26", "--count", "3"},
+         "larkspire-lab: unknown argument '--count' for daily (it takes --date YYYY-MM-DD) (try --help)"},
+        {{"difficulty", "--sigma", "-1"},
+         "larkspire-lab: --sigma needs degrees from 0 to 10, not '-1' (try --help)"},
+        {{"difficulty", "--json"}, "larkspire-lab: unknown argument '--json' for difficulty (try --help)"},
     };
     for (const Case& c : cases) {
         const Result r = RunLab(c.args);

@@ -6,6 +6,8 @@
 //
 //   larkspire-hashes            the hashes this build computes
 //   larkspire-hashes --golden   the golden table, same format (for comparing builds)
+//   larkspire-hashes --daily 2026-12-26 ...   each day's daily attempts, one line each
+//                               (scripts/test-web.sh compares the native and wasm lines)
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,9 @@
 #include <string>
 
 #include "engine/fp_env.h"
+#include "scene/daily_data.h"
 #include "scene/scenarios.h"
+#include "training/shot_log.h"
 
 namespace {
 
@@ -62,11 +66,25 @@ int PrintComputed() {
     return differing > 0 || !environmentSound ? 1 : 0;
 }
 
+int PrintDaily(int count, char** dates) {
+    for (int i = 0; i < count; ++i) {
+        const auto days = Veltrane::Snooker::Training::DaysOfDate(dates[i]);
+        if (!days || std::strlen(dates[i]) != 10) {
+            std::fprintf(stderr, "larkspire-hashes: '%s' is not a date YYYY-MM-DD from 1970 on\n", dates[i]);
+            return 2;
+        }
+        for (const scenes::DailyAttempt& a : scenes::DailyAttempts(*days))
+            std::printf("%s %s\n", dates[i], scenes::DailyAttemptLine(a).c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 1) return PrintComputed();
+    if (argc > 2 && std::strcmp(argv[1], "--daily") == 0) return PrintDaily(argc - 2, argv + 2);
     if (argc == 2 && std::strcmp(argv[1], "--golden") == 0) return PrintGolden();
-    std::fprintf(stderr, "usage: larkspire-hashes [--golden]\n");
+    std::fprintf(stderr, "usage: larkspire-hashes [--golden | --daily YYYY-MM-DD...]\n");
     return 2;
 }

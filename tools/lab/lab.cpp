@@ -19,6 +19,7 @@
 #include "engine/scene.h"
 #include "engine/text.h"
 #include "player/shot_grade.h"
+#include "scene/daily_data.h"
 #include "scene/scenarios.h"
 #include "scene/spawner_data.h"
 #include "scene/table_scene.h"
@@ -28,7 +29,9 @@
 #include "simulation/pocket.h"
 #include "simulation/snooker_math.h"
 #include "simulation/snooker_physic_engine.h"
+#include "training/expected_pots.h"
 #include "training/potting_window.h"
+#include "training/shot_log.h"
 
 namespace lab {
 namespace {
@@ -51,7 +54,7 @@ constexpr float kMaxAimError = 90.0f;
 
 // ---- Command line -----------------------------------------------------------------------
 
-enum class Command { Help, Place, PotCheck, Window };
+enum class Command { Help, Place, PotCheck, Window, Difficulty, Daily };
 
 struct Options {
     Command command = Command::Help;
@@ -64,6 +67,8 @@ struct Options {
     bool aimErrorGiven = false;
     bool json = false;
     bool failures = false;
+    float sigma = 0.5f;
+    std::string date;
 };
 
 struct Parsed {
@@ -139,11 +144,18 @@ Parsed Parse(const std::vector<std::string>& args) {
         r.options.count = 100;
     } else if (command == "window") {
         r.options.command = Command::Window;
+    } else if (command == "difficulty") {
+        r.options.command = Command::Difficulty;
+        r.options.count = 100;
+    } else if (command == "daily") {
+        r.options.command = Command::Daily;
     } else {
         return fail("unknown command '" + command + "'");
     }
     const bool place = r.options.command == Command::Place;
     const bool potCheck = r.options.command == Command::PotCheck;
+    const bool difficulty = r.options.command == Command::Difficulty;
+    const bool daily = r.options.command == Command::Daily;
 
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -166,6 +178,18 @@ Parsed Parse(const std::vector<std::string>& args) {
         if (name == "--help" || name == "-h") {
             if (!noValue()) return fail("--help takes no value");
             r.options.command = Command::Help;
+        } else if (daily && name == "--date") {
+            if (!takeValue()) return fail("--date needs a date YYYY-MM-DD");
+            if (value.size() != 10 || !Veltrane::Snooker::Training::DaysOfDate(value))
+                return fail("--date needs a real date YYYY-MM-DD from 1970 on, not '" + value + "'");
+            r.options.date = value;
+        } else if (daily) {
+            return fail("unknown argument '" + a + "' for daily (it takes --date YYYY-MM-DD)");
+        } else if (difficulty && name == "--sigma") {
+            if (!takeValue()) return fail("--sigma needs an angle in degrees");
+            auto d = ParseFloat(value, 0.0f, 10.0f);
+            if (!d) return fail("--sigma needs degrees from 0 to 10, not '" + value + "'");
+            r.options.sigma = *d;
         } else if (name == "--mode") {
             if (!takeValue()) return fail("--mode needs a spawn mode");
             r.options.mode = ParseMode(value);
@@ -194,7 +218,7 @@ Parsed Parse(const std::vector<std::string>& args) {
             if (!d) return fail("--aim-error needs degrees from -90 to 90, not '" + value + "'");
             r.options.aimError = *d;
             r.options.aimErrorGiven = true;
-        } else if (!place && name == "--json") {
+        } else if (!place && !difficulty && name == "--json") {
             if (!noValue()) return fail("--json takes no value");
             r.options.json = true;
         } else if (potCheck && name == "--failures") {
@@ -205,6 +229,7 @@ Parsed Parse(const std::vector<std::string>& args) {
         }
     }
     if (place && r.options.aimErrorGiven && !r.options.strike) return fail("--aim-error needs --strike");
+    if (daily && r.options.date.empty()) return fail("daily needs --date YYYY-MM-DD");
     return r;
 }
 
@@ -624,6 +649,50 @@ int RunWindow(const Options& o, std::ostream& out) {
     return kExitOk;
 }
 
+// ---- Difficulty and the daily challenge ----------------------------------------------------
+
+int RunDifficulty(const Options& o, std::ostream& out) {
+    Lab lab;
+    engine::LogCapture log;
+    out << Pad("mode", 8) << Pad("condition", 14) << Pad("attempts", 10, true) << Pad("chance", 10, true)
+        << Pad("median window", 15, true) << "\n";
+    for (int m = 0; m < kModeCount; ++m) {
+        if (o.mode && static_cast<int>(*o.mode) != m) continue;
+        for (int c = 0; c < kConditionCount; ++c) {
+            if (o.condition && static_cast<int>(*o.condition) != c) continue;
+            // As pot-check: each setting from the seed, so one picked out matches a full run.
+            lab.scene.random().Seed(o.seed);
+            double chance = 0.0;
+            std::vector<float> widths;
+            for (long i = 0; i < o.count; ++i) {
+                const Attempt a = Place(lab, static_cast<Mode>(m), static_cast<Condition>(c), i, log);
+                const auto w = WindowOf(lab, a);
+                chance += Veltrane::Snooker::Training::PotChance(w.Lower, w.Upper, o.sigma);
+                widths.push_back(w.Width());
+            }
+            std::sort(widths.begin(), widths.end());
+            const std::size_t n = widths.size();
+            const float median = n % 2 ? widths[n / 2] : (widths[n / 2 - 1] + widths[n / 2]) * 0.5f;
+            out << Pad(std::string(Name(static_cast<Mode>(m))), 8)
+                << Pad(std::string(Name(static_cast<Condition>(c))), 14)
+                << Pad(std::to_string(o.count), 10, true)
+                << Pad(Percent(static_cast<long>(chance * 1000000.0 + 0.5), o.count * 1000000L) + " %", 10,
+                       true)
+                << Pad(engine::FloatToFixed(median, 3), 15, true) << "\n";
+        }
+    }
+    out << "chance: the mean share of the normal distribution of sigma " << engine::FloatToText(o.sigma)
+        << " degrees inside each attempt's potting window\n";
+    return kExitOk;
+}
+
+int RunDaily(const Options& o, std::ostream& out) {
+    const auto days = Veltrane::Snooker::Training::DaysOfDate(o.date);
+    for (const scenes::DailyAttempt& a : scenes::DailyAttempts(*days))
+        out << o.date << " " << scenes::DailyAttemptLine(a) << "\n";
+    return kExitOk;
+}
+
 } // namespace
 
 std::string UsageText() {
@@ -672,6 +741,15 @@ std::string UsageText() {
            "               then the median width\n"
            "    --mode M, --condition C, --seed N, --count N   as for place\n"
            "    --json          one JSON line per attempt instead of the table\n"
+           "  difficulty   the mean chance to pot an attempt for a player whose aim errors\n"
+           "               spread normally with sigma DEG: the share of that distribution\n"
+           "               inside each attempt's potting window, per mode and condition\n"
+           "    --sigma DEG     the aim's spread in degrees (0 to 10, default 0.5)\n"
+           "    --count N       attempts per setting (default 100)\n"
+           "    --mode M, --condition C, --seed N   as for pot-check\n"
+           "  daily        the daily challenge's 20 attempts of a UTC date, one line each:\n"
+           "               index, object ball, pocket, cue ball, object ball, potting direction\n"
+           "    --date YYYY-MM-DD\n"
            "  --help       show this text\n"
            "\n"
            "Exit codes: 0 done, 1 pot-check below its goal, 2 a bad command line.\n";
@@ -693,6 +771,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return RunPotCheck(parsed.options, out);
     case Command::Window:
         return RunWindow(parsed.options, out);
+    case Command::Difficulty:
+        return RunDifficulty(parsed.options, out);
+    case Command::Daily:
+        return RunDaily(parsed.options, out);
     }
     return kExitOk;
 }
