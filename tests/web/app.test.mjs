@@ -10,7 +10,7 @@ import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, appendFileSync, writeFileSync, mkdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { decodePng, clothShare } from "./png.mjs";
+import { decodePng, clothShare, kHomeTableBand } from "./png.mjs";
 import { launch, launchProfile, probe, waitForButton, tap, frames, waitForGame, serve } from "./page.mjs";
 
 const webDir = process.env.LARK_WEB_DIR ?? "../../build-web";
@@ -115,7 +115,7 @@ describe("the browser build as an app", { concurrency: true }, () => {
       await waitForGame(page);
       assert.equal(server.requests.length, before, "nothing reached the stopped server");
       const home = await shot(page, "app-offline-home");
-      assert.ok(clothShare(home, { x0: 0, y0: 0.3, x1: 1, y1: 0.7 }) > 0.3, "the home screen's table shows");
+      assert.ok(clothShare(home, kHomeTableBand) > 0.3, "the home screen's table shows");
       await waitForButton(page, "start");
       assert.equal(await playOneShot(page, cdp), 1, "one graded shot offline");
       await shot(page, "app-offline-shot");

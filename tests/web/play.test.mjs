@@ -16,7 +16,7 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { decodePng, clothShare } from "./png.mjs";
+import { decodePng, clothShare, kHomeTableBand } from "./png.mjs";
 import { launch, probe, waitForButton, touch, tap, frames } from "./page.mjs";
 
 const url = process.env.LARK_URL ?? "http://127.0.0.1:8080/index.html";
@@ -97,7 +97,7 @@ test("a phone plays by touch, and the settings survive a reload", { timeout: 600
 
     // Home: the table behind the menus.
     const home = await shot(page, "web-home");
-    assert.ok(clothShare(home, { x0: 0, y0: 0.3, x1: 1, y1: 0.7 }) > 0.3, "cloth green in the table's band");
+    assert.ok(clothShare(home, kHomeTableBand) > 0.3, "cloth green in the table's band");
 
     await tap(page, cdp, "start");
     await waitForButton(page, "lie");

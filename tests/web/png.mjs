@@ -50,6 +50,11 @@ export function decodePng(buf) {
 
 // The share of pixels in a region (fractions of the image) that read as the table's
 // green cloth: clearly more green than red or blue, and not near black.
+// Where the table lies behind the home screen's menus on an upright phone: the home view
+// widens its lens until the whole table's width shows, so the cloth is a band across the
+// middle rather than most of the screen.
+export const kHomeTableBand = { x0: 0, y0: 0.44, x1: 1, y1: 0.56 };
+
 export function clothShare(img, region = { x0: 0, y0: 0, x1: 1, y1: 1 }) {
   let green = 0, total = 0;
   for (let y = Math.floor(region.y0 * img.height); y < Math.floor(region.y1 * img.height); y++) {
