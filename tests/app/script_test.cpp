@@ -26,6 +26,7 @@
 #include "platform/os_services.h"
 #include "player/player_controller.h"
 #include "scene/rating_data.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -135,9 +136,8 @@ TEST(ScriptParse, ABadLineNamesTheFileAndItsLine) {
 // A script is read only from a small regular file: a FIFO must not block the start, a
 // device must not be read for ever, a folder or a huge file is the wrong argument.
 TEST(ScriptParse, OnlyASmallRegularFileIsReadAsAScript) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("larkspire-script-load-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const larktest::TempFolder temp({.tag = "script-load"});
+    const auto& dir = temp.Path();
     std::filesystem::create_directories(dir / "folder");
     const auto fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -166,7 +166,6 @@ TEST(ScriptParse, OnlyASmallRegularFileIsReadAsAScript) {
     ASSERT_EQ(bom.script.commands.size(), 2u);
     EXPECT_EQ(bom.script.commands[0].kind, Kind::Wait) << "the byte-order mark is not part of the first verb";
     EXPECT_EQ(bom.script.commands[1].name, "Start");
-    std::filesystem::remove_all(dir);
 }
 
 // The one table drives the parser, the observations and --help: every row parses from

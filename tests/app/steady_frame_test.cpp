@@ -10,10 +10,7 @@
 #include "platform/notifications.h"
 #include "platform/os_services.h"
 #include "scene/rating_data.h"
-
-namespace larktest {
-long AllocationCount(); // the test binary's counting operator new
-}
+#include "support/allocation_counter.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "scene/flow_data.h"
 #include "scene/hud_data.h"
 #include "scene/view_data.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -297,8 +298,8 @@ TEST(GameControllerOs, OnlyPlainWebAddressesAreAccepted) {
 // the address must arrive as exactly one argument, with the shell's characters intact.
 TEST(GameControllerOs, DesktopOpenerGetsTheAddressAsItsOneArgument) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("lark_open_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const larktest::TempFolder temp({.tag = "open"});
+    const fs::path& dir = temp.Path();
     const fs::path out = dir / "args.txt";
     {
         std::ofstream script(dir / "xdg-open");
@@ -331,7 +332,6 @@ TEST(GameControllerOs, DesktopOpenerGetsTheAddressAsItsOneArgument) {
     EXPECT_EQ(first, address);
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     EXPECT_FALSE(fs::exists("pwned"));
-    fs::remove_all(dir);
 }
 
 // ---- The whole scene -------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "scene/tutorial_data.h"
 #include "scene/view_data.h"
 #include "settings/rating.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -93,9 +94,8 @@ struct App {
 };
 
 TEST(WholeGame, FirstStartTutorialThreeModesAndASecondStartOnTheFileStore) {
-    const fs::path folder = fs::temp_directory_path() / ("larkspire-whole-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const larktest::TempFolder temp({.tag = "whole"});
+    const fs::path& folder = temp.Path();
     {
         App app(folder);
         // First start: the tutorial opens once and says so in the saved state.
@@ -131,7 +131,6 @@ TEST(WholeGame, FirstStartTutorialThreeModesAndASecondStartOnTheFileStore) {
         EXPECT_TRUE(again.store.KeyExists("AimAssit"));
         EXPECT_TRUE(again.dialogs.Requests().empty());
     }
-    fs::remove_all(folder);
 }
 
 } // namespace

@@ -25,10 +25,7 @@
 #include "simulation/pocket.h"
 #include "simulation/snooker_math.h"
 #include "simulation/snooker_physic_engine.h"
-
-namespace larktest {
-long AllocationCount(); // solver_test.cpp
-} // namespace larktest
+#include "support/allocation_counter.h"
 
 namespace {
 
