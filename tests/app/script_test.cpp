@@ -26,6 +26,7 @@
 #include "platform/os_services.h"
 #include "player/player_controller.h"
 #include "scene/rating_data.h"
+#include "support/headless_session.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -480,16 +481,8 @@ TEST_F(ScriptPlayback, TheEndOfTheScriptOrQuitLiftsHeldFingers) {
 // Plays `text` on a fresh headless session of the real game seeded with `seed`; returns
 // what it printed (or the error).
 std::string PlayOnTheGame(std::uint32_t seed, const char* text) {
-    platform::MemorySaveStore store;
-    store.Save(Veltrane::Snooker::GameController::kTutorialKey, true);
-    platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
-    platform::HeadlessOsServices os;
-    platform::HeadlessNotifications notes;
-    app::Options options;
-    options.seed = seed;
-    app::GameSession session(options, {store, services, os, notes});
-    session.Fit(1280, 720);
-    session.Start();
+    larktest::HeadlessSession game({.seed = seed});
+    app::GameSession& session = game.session;
     app::ScriptLoad load = app::ParseScript(text, "g.txt");
     std::ostringstream out;
     app::ScriptPlayer player(std::move(load.script), {session.scene(),
@@ -525,16 +518,8 @@ TEST(ScriptOnTheGame, TheSameSeedPlaysTheSameGame) {
 // seen, at 1280 x 720. Start flies to the table; a sideways drag on the cloth turns the
 // aim; Lie then shows Play; the balls print where the camera sees them.
 TEST(ScriptOnTheGame, AScriptPlaysTheRealSession) {
-    platform::MemorySaveStore store;
-    store.Save(Veltrane::Snooker::GameController::kTutorialKey, true);
-    platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
-    platform::HeadlessOsServices os;
-    platform::HeadlessNotifications notes;
-    app::Options options;
-    options.seed = 11u;
-    app::GameSession session(options, {store, services, os, notes});
-    session.Fit(1280, 720);
-    session.Start();
+    larktest::HeadlessSession game({.seed = 11u});
+    app::GameSession& session = game.session;
 
     app::ScriptLoad load = app::ParseScript("press Play   # not at home\n", "g.txt");
     std::ostringstream out;
