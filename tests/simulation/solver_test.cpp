@@ -19,6 +19,7 @@
 #include "simulation/numerical_collider_solver.h"
 #include "simulation/snooker_physic_engine.h"
 #include "support/allocation_counter.h"
+#include "support/solver_rig.h"
 
 namespace {
 
@@ -45,17 +46,9 @@ bool SameState(const BallStat& a, const BallStat& b) {
 class SolverRig : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::GameObject* root = scene.CreateObject("Simulation");
-        engine = root->AddComponent<SnookerPhysicEngine>();
-        solver = root->AddComponent<NumericalColliderSolver>();
-        solver->SnookerEngine = engine;
-        engine->Solver = solver;
-        engine->SimulationStepPerSeconds = 100;
-        engine->TableDecelaration = 0;
-        engine->BallCushionDampMax = 0.9f;
-        engine->BallCushionDampMin = 0.5f;
-        engine->MaximumSimluationTime = 10;
-        engine->InitialWhiteBallSpeed = 250;
+        const larktest::SolverRig rig = larktest::AddSolverRig(scene);
+        engine = rig.engine;
+        solver = rig.solver;
         scene.Start();
     }
 
