@@ -8,6 +8,7 @@
 
 #include "engine/ui/upright_layout.h"
 #include "scene/ui_place.h"
+#include "scene/ui_build.h"
 
 namespace scenes {
 
@@ -87,18 +88,6 @@ engine::Image* Picture(GameObject* o, const char* sprite, engine::Color color = 
     img->color = color;
     img->raycastTarget = false;
     return img;
-}
-
-engine::Text* Label(engine::Scene& scene, GameObject* parent, const std::string& name,
-                    const std::string& text, Vector2 position, Vector2 size, float fontSize) {
-    GameObject* o = scene.CreateObject(name, parent);
-    Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    auto* t = o->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    return t;
 }
 
 engine::RectTransform* TargetOf(TutorialTarget target, GameScene& g, FlowScene& f) {
@@ -221,8 +210,7 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
         Picture(o.text.object, D::kPanelSprite);
         // The text wraps inside its box and shrinks when a long step would still spill.
         const float textHeight = step.nextButton ? 130.0f : D::kTextSize.y - 40.0f;
-        o.label = Label(scene, o.text.object, "Text", step.text, {0.0f, step.nextButton ? 35.0f : 0.0f},
-                        {D::kTextSize.x - 60.0f, textHeight}, 36.0f);
+        o.label = scenes::Label(scene, o.text.object, {.name = "Text", .position = {0.0f, step.nextButton ? 35.0f : 0.0f}, .size = {D::kTextSize.x - 60.0f, textHeight}, .text = step.text});
         o.label->wrap = true;
         o.label->bestFit = true;
         o.label->minFontSize = 24.0f;
@@ -231,7 +219,7 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
             Rect(b, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -70.0f}, {220.0f, 70.0f});
             b->AddComponent<engine::Image>()->sprite = engine::Sprite{UiLook::kPrimary, {}};
             const bool last = step.state == State::End;
-            Label(scene, b, "Label", last ? D::kDoneText : D::kNextText, {}, {220.0f, 70.0f}, 32.0f)->color =
+            scenes::Label(scene, b, {.name = "Label", .size = {220.0f, 70.0f}, .fontSize = 32.0f, .text = last ? D::kDoneText : D::kNextText})->color =
                 engine::Color::White();
             o.button = b->AddComponent<engine::Button>();
             if (last)
