@@ -113,8 +113,8 @@ protected:
         engine::Text::SetMeasure({});
     }
     void Begin(bool firstRun) {
-        headless = std::make_unique<larktest::HeadlessSession>(
-            larktest::HeadlessSessionConfig{.tutorialSeen = !firstRun});
+        headless = std::make_unique<larktest::HeadlessSession>(larktest::HeadlessSessionConfig{
+            .seed = std::nullopt, .tutorialSeen = !firstRun, .store = &store});
         session = &headless->session;
         Run(0.6f);
     }
@@ -315,6 +315,7 @@ protected:
     render::Image frame;
     std::string gallery;
 
+    platform::MemorySaveStore store; // kept across Begin: a case may refuse saves first
     std::unique_ptr<larktest::HeadlessSession> headless;
     app::GameSession* session = nullptr; // the headless one's, while there is one
     int width = 1280, height = 720;
@@ -685,7 +686,8 @@ TEST_F(ScreenWalk, TheSaveNoticeNamesTheReasonAndCoversNoControl) {
             EXPECT_FALSE(n.badge->activeInHierarchy()) << "a save that went through clears the notice";
         }
         session->Quit();
-        session.reset();
+        session = nullptr;
+        headless.reset();
         store.SetReadOnly(Off::None);
     }
 }

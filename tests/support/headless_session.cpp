@@ -7,7 +7,8 @@
 namespace larktest {
 
 HeadlessSession::HeadlessSession(HeadlessSessionConfig config)
-    : services(Prepared(store, config.tutorialSeen), {scenes::RatingUIData::kLeaderboard}),
+    : store(config.store ? *config.store : ownStore),
+      services(Prepared(store, config.tutorialSeen), {scenes::RatingUIData::kLeaderboard}),
       session(OptionsFor(config), {store, services, os, notes}) {
     session.Fit(config.width, config.height);
     session.Start();

@@ -25,6 +25,9 @@ struct HeadlessSessionConfig {
     bool tutorialSeen = true;          // false: the first run, which opens the tutorial
     int width = 1280;
     int height = 720;
+    // A store of the test's own, kept across sessions (a save refused, a second start);
+    // nullptr: the session's own, fresh one.
+    platform::MemorySaveStore* store = nullptr;
 };
 
 class HeadlessSession {
@@ -34,7 +37,8 @@ public:
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
     // The backends first: the session holds them from its first line to its last.
-    platform::MemorySaveStore store;
+    platform::MemorySaveStore ownStore;
+    platform::MemorySaveStore& store; // config.store, or else ownStore
     platform::LocalGameServices services;
     platform::HeadlessOsServices os;
     platform::HeadlessNotifications notes;
