@@ -2,26 +2,14 @@
 #include "app/options.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <cctype>
 #include <limits>
 
+#include "engine/flags.h"
 #include "setup/ball_spawner.h"
 
 namespace app {
 namespace {
-
-// Whole text must be a decimal integer in [lo, hi].
-template <typename T>
-std::optional<T> ParseInteger(const std::string& text, T lo, T hi) {
-    T value{};
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (text.empty()) return std::nullopt;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last || value < lo || value > hi) return std::nullopt;
-    return value;
-}
 
 // The name in `names` that `text` spells, ignoring case; nullopt when none does.
 std::optional<std::string> Choose(const std::string& text, const std::vector<std::string>& names) {
@@ -115,21 +103,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "larkspire: " + std::move(message) + " (try --help)";
         return r;
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        // Accept both "--flag value" and "--flag=value".
-        std::string name = a, value;
-        bool inlineValue = false;
-        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            inlineValue = true;
-        }
+    engine::FlagReader flags(args);
+    while (flags.Next()) {
+        const std::string& a = flags.Argument();
+        const std::string& name = flags.Name();
+        const bool inlineValue = flags.HasInlineValue();
+        std::string value;
         auto takeValue = [&]() -> bool {
-            if (inlineValue) return true;
-            if (i + 1 >= args.size()) return false;
-            value = args[++i];
-            return true;
+            const auto v = flags.Value();
+            if (v) value = *v;
+            return v.has_value();
         };
         if (name == "--help" || name == "-h") {
             if (inlineValue) return fail("--help takes no value");
@@ -139,12 +122,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.options.headless = true;
         } else if (name == "--frames") {
             if (!takeValue()) return fail("--frames needs a number");
-            auto n = ParseInteger<long>(value, 1, 100000000);
+            auto n = engine::ParseInteger<long>(value, 1, 100000000);
             if (!n) return fail("--frames needs a whole number from 1 to 100000000, not '" + value + "'");
             r.options.frames = *n;
         } else if (name == "--seed") {
             if (!takeValue()) return fail("--seed needs a number");
-            auto n = ParseInteger<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
+            auto n = engine::ParseInteger<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
             if (!n) return fail("--seed needs a whole number from 0 to 4294967295, not '" + value + "'");
             r.options.seed = *n;
         } else if (name == "--script") {
@@ -164,15 +147,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.options.autoplay.enabled = true;
         } else if (name == "--aim-error") {
             if (!takeValue()) return fail("--aim-error needs degrees");
-            float deg = 0.0f;
-            const char* last = value.data() + value.size();
-            auto [ptr, ec] = std::from_chars(value.data(), last, deg);
-            if (value.empty() || ec != std::errc() || ptr != last || !(deg >= 0.0f && deg <= 45.0f))
-                return fail("--aim-error needs degrees from 0 to 45, not '" + value + "'");
-            r.options.autoplay.aimErrorDegrees = deg;
+            const auto deg = engine::ParseFloat(value, 0.0f, 45.0f);
+            if (!deg) return fail("--aim-error needs degrees from 0 to 45, not '" + value + "'");
+            r.options.autoplay.aimErrorDegrees = *deg;
         } else if (name == "--balls") {
             if (!takeValue()) return fail("--balls needs 20, 30, 50 or 100");
-            auto n = ParseInteger<int>(value, 20, 100);
+            auto n = engine::ParseInteger<int>(value, 20, 100);
             if (!n || (*n != 20 && *n != 30 && *n != 50 && *n != 100))
                 return fail("--balls needs 20, 30, 50 or 100, not '" + value + "'");
             r.options.autoplay.balls = *n;

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/text.h"
+#include "flow/selector_choices.h"
 #include "training/daily.h"
 #include "training/shot_log.h"
 
@@ -19,53 +20,21 @@ using SpawnConditionEnum = BallSpawner::SpawnConditionEnum;
 // ---- Tables -----------------------------------------------------------------------------
 
 SpawnMode GameController::SpawnModeOf(std::int32_t i) {
-    switch (i) {
-    case 1:
-        return SpawnMode::Pink;
-    case 2:
-        return SpawnMode::Blue;
-    case 3:
-        return SpawnMode::Brown;
-    case 4:
-        return SpawnMode::Green;
-    case 5:
-        return SpawnMode::Yellow;
-    case 6:
-        return SpawnMode::Color;
-    case 7:
-        return SpawnMode::Red;
-    default:
-        return SpawnMode::Black; // 0 and anything out of range
-    }
+    // 0 and anything out of range: Black.
+    if (i < 0 || i >= static_cast<std::int32_t>(kBallPositionChoices.size())) return SpawnMode::Black;
+    return kBallPositionChoices[static_cast<std::size_t>(i)].mode;
 }
 
 SpawnConditionEnum GameController::SpawnConditionOf(std::int32_t i) {
-    // The selector lists "Straight" first, so 0 and 1 are crossed against the enum.
-    switch (i) {
-    case 0:
-        return SpawnConditionEnum::StraightBall;
-    case 2:
-        return SpawnConditionEnum::MediumAngle;
-    case 3:
-        return SpawnConditionEnum::WideAngle;
-    case 4:
-        return SpawnConditionEnum::ShortRange;
-    case 5:
-        return SpawnConditionEnum::LongRange;
-    default:
-        return SpawnConditionEnum::Default; // 1 and anything out of range
-    }
+    // Anything out of range: Default.
+    if (i < 0 || i >= static_cast<std::int32_t>(kBallTypeChoices.size())) return SpawnConditionEnum::Default;
+    return kBallTypeChoices[static_cast<std::size_t>(i)].condition;
 }
 
 std::int32_t GameController::BallTypeIndexOf(SpawnConditionEnum c) {
-    switch (c) {
-    case SpawnConditionEnum::StraightBall:
-        return 0;
-    case SpawnConditionEnum::Default:
-        return 1;
-    default:
-        return static_cast<std::int32_t>(c);
-    }
+    for (std::size_t i = 0; i < kBallTypeChoices.size(); ++i)
+        if (kBallTypeChoices[i].condition == c) return static_cast<std::int32_t>(i);
+    return BallTypeIndexOf(SpawnConditionEnum::Default); // a value outside the enumeration plays Default
 }
 
 std::string_view GameController::MaximumBallNumberName(MaximumBallNumber n) {
@@ -85,16 +54,8 @@ std::string_view GameController::MaximumBallNumberName(MaximumBallNumber n) {
 // ---- Properties -------------------------------------------------------------------------
 
 std::int32_t GameController::MaximumBall() const {
-    switch (CurrentMaximumBallNumber) {
-    case MaximumBallNumber::Thrity:
-        return 30;
-    case MaximumBallNumber::Fifty:
-        return 50;
-    case MaximumBallNumber::Hundred:
-        return 100;
-    default:
-        return 20;
-    }
+    const auto i = static_cast<std::size_t>(CurrentMaximumBallNumber);
+    return i < kLengthChoices.size() ? kLengthChoices[i].balls : kLengthChoices[0].balls;
 }
 
 std::string GameController::GoodSaveKey() const {

@@ -24,7 +24,7 @@
 
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
-#include "flow/game_mode.h"
+#include "modes/game_mode.h"
 #include "platform/dialogs.h"
 #include "platform/game_services.h"
 #include "platform/os_services.h"

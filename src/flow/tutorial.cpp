@@ -5,7 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/ui/rect_transform.h"
-#include "flow/game_mode.h"
+#include "modes/game_mode.h"
 #include "settings/aim_assits.h"
 
 namespace Veltrane::Snooker {

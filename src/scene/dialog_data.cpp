@@ -1,5 +1,6 @@
 // The alert's and the leaderboard screen's layout and assembly; see dialog_data.h.
 #include "scene/dialog_data.h"
+#include "scene/ui_build.h"
 
 #include <string>
 
@@ -29,21 +30,11 @@ engine::RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 pivot, Vecto
     return rt;
 }
 
-// Texts never catch the pointer: the dim and the buttons under them do.
-engine::Text* Label(GameObject* o, float fontSize, engine::Color colour, engine::TextAnchor alignment) {
-    auto* t = o->AddComponent<engine::Text>();
-    t->raycastTarget = false;
-    t->fontSize = fontSize;
-    t->color = colour;
-    t->alignment = alignment;
-    return t;
-}
-
 engine::Text* FullLabel(engine::Scene& scene, GameObject* parent, const std::string& name, float fontSize,
                         engine::Color colour, engine::TextAnchor alignment, const std::string& text = {}) {
     GameObject* o = scene.CreateObject(name, parent);
     Stretch(o, {0.0f, 0.0f}, {1.0f, 1.0f});
-    engine::Text* t = Label(o, fontSize, colour, alignment);
+    engine::Text* t = AddText(o, {.fontSize = fontSize, .color = colour, .alignment = alignment});
     t->text = text;
     return t;
 }
@@ -79,12 +70,17 @@ GameObject* MakeBox(engine::Scene& scene, GameObject* parent, const std::string&
 // A button at the bottom of its box, `x` from the centre, with its caption.
 engine::Button* MakeButton(engine::Scene& scene, GameObject* box, const std::string& name, float x,
                            engine::Text** caption) {
-    GameObject* o = scene.CreateObject(name, box);
-    Place(o, {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 50.0f}, DialogData::kButtonSize);
-    o->AddComponent<engine::Image>()->color = DialogData::kButtonFill;
-    auto* button = o->AddComponent<engine::Button>();
-    *caption = FullLabel(scene, o, name + "Label", DialogData::kBodyFontSize, engine::Color::Black(),
-                         engine::TextAnchor::MiddleCenter);
+    engine::Button* button = Button(scene, box,
+                                    {.name = name,
+                                     .anchor = kBottom,
+                                     .position = {x, 50.0f},
+                                     .size = DialogData::kButtonSize,
+                                     .pivot = {0.5f, 0.0f},
+                                     .look = nullptr,
+                                     .fill = DialogData::kButtonFill});
+    // The caption stretched over the button, so it follows the button's own size.
+    *caption = FullLabel(scene, &button->gameObject(), name + "Label", DialogData::kBodyFontSize,
+                         engine::Color::Black(), engine::TextAnchor::MiddleCenter);
     return button;
 }
 
@@ -101,7 +97,7 @@ platform::LeaderboardScreen::Row MakeRow(engine::Scene& scene, GameObject* box, 
     auto column = [&](const char* suffix, float from, float to, engine::TextAnchor alignment) {
         GameObject* o = scene.CreateObject(name + suffix, r.object);
         Stretch(o, {from, 0.0f}, {to, 1.0f});
-        return Label(o, DialogData::kBodyFontSize, engine::Color::White(), alignment);
+        return AddText(o, {.fontSize = DialogData::kBodyFontSize, .alignment = alignment});
     };
     r.name = column("Name", 0.0f, 0.5f, engine::TextAnchor::MiddleLeft);
     r.best = column("Best", 0.5f, 0.75f, engine::TextAnchor::MiddleRight);
@@ -123,13 +119,11 @@ AlertScene BuildAlert(engine::Scene& scene) {
     a.box = box->GetComponent<engine::Image>();
     GameObject* title = scene.CreateObject("AlertTitle", box);
     Place(title, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {DialogData::kAlertBoxSize.x - 80.0f, 80.0f});
-    a.title =
-        Label(title, DialogData::kTitleFontSize, engine::Color::White(), engine::TextAnchor::MiddleCenter);
+    a.title = AddText(title, {.fontSize = DialogData::kTitleFontSize});
     // Between the title and the buttons.
     GameObject* message = scene.CreateObject("AlertMessage", box);
     Place(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {DialogData::kAlertBoxSize.x - 80.0f, 200.0f});
-    a.message =
-        Label(message, DialogData::kBodyFontSize, engine::Color::White(), engine::TextAnchor::MiddleCenter);
+    a.message = AddText(message, {.fontSize = DialogData::kBodyFontSize});
     // A message longer than a line wraps inside the box, shrinking only if it must.
     a.message->wrap = true;
     a.message->bestFit = true;
@@ -159,8 +153,7 @@ LeaderboardScene BuildLeaderboard(engine::Scene& scene, platform::LocalGameServi
     GameObject* box = MakeBox(scene, s.panel, "LeaderboardBox", size);
     GameObject* title = scene.CreateObject("LeaderboardTitle", box);
     Place(title, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {size.x - 80.0f, 80.0f});
-    s.title =
-        Label(title, DialogData::kTitleFontSize, engine::Color::White(), engine::TextAnchor::MiddleCenter);
+    s.title = AddText(title, {.fontSize = DialogData::kTitleFontSize});
     s.title->text = DialogData::kLeaderboardTitle;
 
     platform::LeaderboardScreen::Row header = MakeRow(scene, box, "LeaderboardHeader", 0);

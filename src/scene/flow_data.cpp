@@ -1,6 +1,7 @@
 // The game flow's scene data and assembly (see flow_data.h).
 #include "scene/flow_data.h"
 
+#include "scene/ui_build.h"
 #include "scene/ui_place.h"
 
 #include <cassert>
@@ -21,35 +22,12 @@ using engine::Vector2;
 
 namespace {
 
-engine::Text* MakeLabel(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 position,
-                        const std::string& text = {}) {
-    GameObject* o = scene.CreateObject(name, parent);
-    PlaceRect(o, {0.5f, 0.5f}, position, {400.0f, 80.0f});
-    auto* t = o->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = 40.0f;
-    t->color = engine::Color::White();
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false; // labels never catch the pointer
-    return t;
-}
-
-engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 anchor,
-                           Vector2 position, Vector2 size = {240.0f, 90.0f},
-                           const char* look = UiLook::kSecondary, const std::string& caption = {}) {
-    GameObject* o = scene.CreateObject(name, parent);
-    PlaceRect(o, anchor, position, size);
-    o->AddComponent<engine::Image>()->sprite = engine::Sprite{look, {}};
-    engine::Text* label = MakeLabel(scene, o, "Label", {}, caption.empty() ? name : caption);
-    label->rectTransform()->sizeDelta = size;
-    label->fontSize = size.y < 80.0f ? 30.0f : 36.0f;
-    return o->AddComponent<engine::Button>();
-}
-
 // A selector's name above it, so a new player knows what each one picks.
 engine::RectTransform* Header(engine::Scene& scene, GameObject* parent, const std::string& name,
                               Vector2 position, const std::string& text) {
-    engine::Text* t = MakeLabel(scene, parent, name, position, text);
+    engine::Text* t =
+        Label(scene, parent,
+              {.name = name, .position = position, .size = {400.0f, 80.0f}, .fontSize = 40.0f, .text = text});
     t->fontSize = 32.0f;
     t->color = {0.72f, 0.78f, 0.8f, 1.0f};
     t->rectTransform()->sizeDelta = {400.0f, 50.0f};
@@ -72,7 +50,8 @@ void FixedChoice(engine::Scene& scene, GameObject* slot, const std::string& name
     auto* box = slot->AddComponent<engine::Image>();
     box->sprite = {UiLook::kChoice, {}};
     box->raycastTarget = false;
-    MakeLabel(scene, slot, name, {}, text)->color = {0.72f, 0.78f, 0.8f, 1.0f};
+    Label(scene, slot, {.name = name, .size = {400.0f, 80.0f}, .fontSize = 40.0f, .text = text})->color = {
+        0.72f, 0.78f, 0.8f, 1.0f};
 }
 
 // Puts a horizontal selector's strip on pivot k before its first activation, so the
@@ -164,24 +143,73 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     f.mode = MakeSelector(scene, home, ModeSelector());
     PlaceSelector(f.mode, {0.5f, 0.5f}, {0.0f, -130.0f});
     StartOn(f.mode, D::kStartModePivot);
-    engine::Text* best = MakeLabel(scene, home, "GoodPercentageCaption", {-170.0f, -255.0f}, "Best");
+    engine::Text* best = Label(scene, home,
+                               {.name = "GoodPercentageCaption",
+                                .position = {-170.0f, -255.0f},
+                                .size = {400.0f, 80.0f},
+                                .fontSize = 40.0f,
+                                .text = "Best"});
     best->alignment = engine::TextAnchor::MiddleRight;
     best->rectTransform()->sizeDelta = {200.0f, 70.0f};
     best->color = {0.72f, 0.78f, 0.8f, 1.0f};
-    f.goodPercentage = MakeLabel(scene, home, "GoodPercentage", {0.0f, -255.0f}, "0%");
+    f.goodPercentage = Label(scene, home,
+                             {.name = "GoodPercentage",
+                              .position = {0.0f, -255.0f},
+                              .size = {400.0f, 80.0f},
+                              .fontSize = 40.0f,
+                              .text = "0%"});
     f.goodPercentage->rectTransform()->sizeDelta = {200.0f, 70.0f};
-    f.startButton =
-        MakeButton(scene, home, "Start", {0.5f, 0.0f}, {0.0f, 130.0f}, {360.0f, 120.0f}, UiLook::kPrimary);
-    f.tutorialButton = MakeButton(scene, home, "Tutorial", {0.0f, 0.0f}, {170.0f, 75.0f});
+    f.startButton = Button(scene, home,
+                           {.name = "Start",
+                            .anchor = {0.5f, 0.0f},
+                            .position = {0.0f, 130.0f},
+                            .size = {360.0f, 120.0f},
+                            .look = UiLook::kPrimary,
+                            .caption = "Start",
+                            .captionName = "Label"});
+    f.tutorialButton = Button(scene, home,
+                              {.name = "Tutorial",
+                               .anchor = {0.0f, 0.0f},
+                               .position = {170.0f, 75.0f},
+                               .caption = "Tutorial",
+                               .captionName = "Label"});
     // The day's challenge: in the bottom row right of Start (the top row holds the save
     // notice); upright, beside Progress above Tutorial.
-    f.dailyButton = MakeButton(scene, home, "Daily", {0.5f, 0.0f}, {295.0f, 75.0f}, {200.0f, 90.0f});
-    f.resetGoodButton = MakeButton(scene, home, "ResetBest", {0.5f, 0.5f}, {220.0f, -255.0f}, {160.0f, 70.0f},
-                                   UiLook::kSecondary, "Reset");
-    f.facebookButton = MakeButton(scene, home, "Facebook", {1.0f, 0.0f}, {-430.0f, 75.0f});
-    f.websiteButton = MakeButton(scene, home, "Website", {1.0f, 0.0f}, {-170.0f, 75.0f});
-    f.quitButton =
-        MakeButton(scene, home, "Quit", {0.0f, 1.0f}, {170.0f, -75.0f}, {240.0f, 90.0f}, UiLook::kQuit);
+    f.dailyButton = Button(scene, home,
+                           {.name = "Daily",
+                            .anchor = {0.5f, 0.0f},
+                            .position = {295.0f, 75.0f},
+                            .size = {200.0f, 90.0f},
+                            .caption = "Daily",
+                            .captionName = "Label"});
+    f.resetGoodButton = Button(scene, home,
+                               {.name = "ResetBest",
+                                .anchor = {0.5f, 0.5f},
+                                .position = {220.0f, -255.0f},
+                                .size = {160.0f, 70.0f},
+                                .caption = "Reset",
+                                .captionFontSize = 30.0f,
+                                .captionName = "Label"});
+    f.facebookButton = Button(scene, home,
+                              {.name = "Facebook",
+                               .anchor = {1.0f, 0.0f},
+                               .position = {-430.0f, 75.0f},
+                               .caption = "Facebook",
+                               .captionName = "Label"});
+    f.websiteButton = Button(scene, home,
+                             {.name = "Website",
+                              .anchor = {1.0f, 0.0f},
+                              .position = {-170.0f, 75.0f},
+                              .caption = "Website",
+                              .captionName = "Label"});
+    f.quitButton = Button(scene, home,
+                          {.name = "Quit",
+                           .anchor = {0.0f, 1.0f},
+                           .position = {170.0f, -75.0f},
+                           .size = {240.0f, 90.0f},
+                           .look = UiLook::kQuit,
+                           .caption = "Quit",
+                           .captionName = "Label"});
     // Upright (a phone held portrait, a 1080-unit-wide canvas): the two lists side by
     // side at the top, the ball count under them, the mode and the best share below,
     // Start raised off the bottom row; Quit narrower, clear of the rating controls.
@@ -209,11 +237,27 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     f.cheat2 = CheatIcon(f.mode.choices[1]);
 
     // ---- In the game ----
-    f.restartButton = MakeButton(scene, h.resultPanel.object, "Restart", {0.5f, 0.5f}, {-200.0f, -260.0f},
-                                 {260.0f, 100.0f}, UiLook::kPrimary);
-    f.resultHomeButton =
-        MakeButton(scene, h.resultPanel.object, "Home", {0.5f, 0.5f}, {200.0f, -260.0f}, {260.0f, 100.0f});
-    f.gameHomeButton = MakeButton(scene, h.inputPanel.object, "Home", {0.0f, 0.0f}, {170.0f, 75.0f});
+    f.restartButton = Button(scene, h.resultPanel.object,
+                             {.name = "Restart",
+                              .anchor = {0.5f, 0.5f},
+                              .position = {-200.0f, -260.0f},
+                              .size = {260.0f, 100.0f},
+                              .look = UiLook::kPrimary,
+                              .caption = "Restart",
+                              .captionName = "Label"});
+    f.resultHomeButton = Button(scene, h.resultPanel.object,
+                                {.name = "Home",
+                                 .anchor = {0.5f, 0.5f},
+                                 .position = {200.0f, -260.0f},
+                                 .size = {260.0f, 100.0f},
+                                 .caption = "Home",
+                                 .captionName = "Label"});
+    f.gameHomeButton = Button(scene, h.inputPanel.object,
+                              {.name = "Home",
+                               .anchor = {0.0f, 0.0f},
+                               .position = {170.0f, 75.0f},
+                               .caption = "Home",
+                               .captionName = "Label"});
 
     f.tutorial = scene.CreateObject("Tutorial", canvas);
     f.tutorial->SetActive(false);

@@ -1,5 +1,6 @@
 // The graph windows' scene data and builder; see graph_data.h.
 #include "scene/graph_data.h"
+#include "scene/ui_build.h"
 
 #include <cassert>
 
@@ -25,15 +26,6 @@ RectTransform* AddFill(GameObject* o) {
     rt->anchorMax = {1.0f, 1.0f};
     rt->sizeDelta = {};
     return rt;
-}
-
-engine::Text* AddLabel(GameObject* o, const GraphWindowData& data, engine::TextAnchor alignment) {
-    auto* text = o->AddComponent<engine::Text>();
-    text->fontSize = data.labelFontSize;
-    text->color = data.labelColor;
-    text->alignment = alignment;
-    text->raycastTarget = false; // labels must not hide the points from the pointer
-    return text;
 }
 
 // Templates are placed with their anchor at the container's bottom-left corner, where
@@ -117,9 +109,13 @@ GraphParts MakeGraphWindow(engine::Scene& scene, GameObject* parent, const Graph
 
     // x labels hang below their point's column; y labels end just left of the axis.
     parts.labelTemplateX = MakeTemplate(scene, container, "labelTemplateX", kGraphLabelXSize, {0.5f, 1.0f});
-    AddLabel(&parts.labelTemplateX->gameObject(), data, engine::TextAnchor::UpperCenter);
+    AddText(&parts.labelTemplateX->gameObject(), {.fontSize = data.labelFontSize,
+                                                  .color = data.labelColor,
+                                                  .alignment = engine::TextAnchor::UpperCenter});
     parts.labelTemplateY = MakeTemplate(scene, container, "labelTemplateY", kGraphLabelYSize, {1.0f, 0.5f});
-    AddLabel(&parts.labelTemplateY->gameObject(), data, engine::TextAnchor::MiddleRight);
+    AddText(&parts.labelTemplateY->gameObject(), {.fontSize = data.labelFontSize,
+                                                  .color = data.labelColor,
+                                                  .alignment = engine::TextAnchor::MiddleRight});
 
     // The tooltip is a point-sized anchor at the entered point; its box and text stand
     // above it. Neither takes the pointer, so it never hides a neighbouring point.

@@ -9,6 +9,7 @@
 #include "engine/ui/slider.h"
 #include "scene/spawner_data.h"
 #include "scene/table_layout.h"
+#include "scene/ui_build.h"
 #include "simulation/physical_ball.h"
 
 namespace scenes {
@@ -23,45 +24,15 @@ engine::AnimationCurve HudData::ZoomSenitivityRatio() {
 
 namespace {
 
-// Anchors as fractions of the parent; positions are the pivot's offset from the anchor.
-constexpr Vector2 kTopLeft{0.0f, 1.0f};
-constexpr Vector2 kTopRight{1.0f, 1.0f};
-constexpr Vector2 kBottomRight{1.0f, 0.0f};
-constexpr Vector2 kCentre{0.5f, 0.5f};
-
-// A label never catches the pointer: only controls should gate touch aiming.
-engine::Text* MakeLabel(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 anchor,
-                        Vector2 position, float fontSize = 36.0f, const std::string& text = {}) {
-    GameObject* o = scene.CreateObject(name, parent);
-    PlaceRect(o, anchor, position, {320.0f, 56.0f});
-    auto* label = o->AddComponent<engine::Text>();
-    label->raycastTarget = false;
-    label->fontSize = fontSize;
-    label->color = engine::Color::White();
-    label->text = text;
-    return label;
-}
-
-engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::string& name,
-                           const std::string& caption, Vector2 anchor, Vector2 position, const char* look,
-                           Vector2 size = {260.0f, 110.0f}, float fontSize = 40.0f) {
-    GameObject* o = scene.CreateObject(name, parent);
-    PlaceRect(o, anchor, position, size);
-    auto* image = o->AddComponent<engine::Image>();
-    image->sprite = {look, {}};
-    auto* button = o->AddComponent<engine::Button>();
-    if (!caption.empty()) {
-        engine::Text* label = MakeLabel(scene, o, name + "Label", kCentre, {}, fontSize, caption);
-        label->rectTransform()->sizeDelta = size;
-        label->alignment = engine::TextAnchor::MiddleCenter;
-    }
-    return button;
-}
-
 // A toggle's name under it: the switch alone does not say what it switches.
 void Caption(engine::Scene& scene, GameObject* toggle, const std::string& text) {
-    engine::Text* label =
-        MakeLabel(scene, toggle, toggle->name() + "Caption", {0.5f, 0.0f}, {0.0f, 0.0f}, 28.0f, text);
+    engine::Text* label = Label(scene, toggle,
+                                {.name = toggle->name() + "Caption",
+                                 .anchor = {0.5f, 0.0f},
+                                 .position = {0.0f, 0.0f},
+                                 .fontSize = 28.0f,
+                                 .alignment = engine::TextAnchor::UpperLeft,
+                                 .text = text});
     // As wide as the switch: the switches stand at the screen's corners.
     label->rectTransform()->sizeDelta = {120.0f, 40.0f};
     label->alignment = engine::TextAnchor::MiddleCenter;
@@ -70,7 +41,12 @@ void Caption(engine::Scene& scene, GameObject* toggle, const std::string& text) 
 // A value's name to its left, on the result panel.
 void ResultCaption(engine::Scene& scene, GameObject* parent, const std::string& name, float y,
                    const std::string& text) {
-    engine::Text* label = MakeLabel(scene, parent, name, kCentre, {-200.0f, y}, 36.0f, text);
+    engine::Text* label = Label(scene, parent,
+                                {.name = name,
+                                 .anchor = kCentre,
+                                 .position = {-200.0f, y},
+                                 .alignment = engine::TextAnchor::UpperLeft,
+                                 .text = text});
     label->alignment = engine::TextAnchor::MiddleRight;
     label->color = {0.75f, 0.8f, 0.82f, 1.0f};
 }
@@ -106,12 +82,36 @@ HudScene BuildHud(engine::Scene& scene) {
     // Boxes as wide as the longest value ("±37.77°", "78.35%"), so that upright, where
     // the canvas is 1080 units wide, the second column stays clear of the sound switch.
     constexpr float kLive = 385.0f, kPot = 695.0f, kValueWidth = 190.0f;
-    h.currentAimText = MakeLabel(scene, stat, "CurrentAimAngle", kTopLeft, {kLive, -60.0f});
-    h.realAimText = MakeLabel(scene, stat, "RealAimAngle", kTopLeft, {kPot, -60.0f});
-    h.currentPotText = MakeLabel(scene, stat, "CurrentPottingAngle", kTopLeft, {kLive, -120.0f});
-    h.realPotText = MakeLabel(scene, stat, "RealPottingAngle", kTopLeft, {kPot, -120.0f});
-    h.currentPercentageText = MakeLabel(scene, stat, "CurrentBallPercentage", kTopLeft, {kLive, -180.0f});
-    h.realPercentageText = MakeLabel(scene, stat, "RealBallPercentage", kTopLeft, {kPot, -180.0f});
+    h.currentAimText = Label(scene, stat,
+                             {.name = "CurrentAimAngle",
+                              .anchor = kTopLeft,
+                              .position = {kLive, -60.0f},
+                              .alignment = engine::TextAnchor::UpperLeft});
+    h.realAimText = Label(scene, stat,
+                          {.name = "RealAimAngle",
+                           .anchor = kTopLeft,
+                           .position = {kPot, -60.0f},
+                           .alignment = engine::TextAnchor::UpperLeft});
+    h.currentPotText = Label(scene, stat,
+                             {.name = "CurrentPottingAngle",
+                              .anchor = kTopLeft,
+                              .position = {kLive, -120.0f},
+                              .alignment = engine::TextAnchor::UpperLeft});
+    h.realPotText = Label(scene, stat,
+                          {.name = "RealPottingAngle",
+                           .anchor = kTopLeft,
+                           .position = {kPot, -120.0f},
+                           .alignment = engine::TextAnchor::UpperLeft});
+    h.currentPercentageText = Label(scene, stat,
+                                    {.name = "CurrentBallPercentage",
+                                     .anchor = kTopLeft,
+                                     .position = {kLive, -180.0f},
+                                     .alignment = engine::TextAnchor::UpperLeft});
+    h.realPercentageText = Label(scene, stat,
+                                 {.name = "RealBallPercentage",
+                                  .anchor = kTopLeft,
+                                  .position = {kPot, -180.0f},
+                                  .alignment = engine::TextAnchor::UpperLeft});
     for (engine::Text* value : {h.currentAimText, h.realAimText, h.currentPotText, h.realPotText,
                                 h.currentPercentageText, h.realPercentageText})
         value->rectTransform()->sizeDelta = {kValueWidth, 56.0f};
@@ -124,7 +124,13 @@ HudScene BuildHud(engine::Scene& scene) {
     } rows[] = {
         {"AimCaption", "Aim", -60.0f}, {"CutCaption", "Cut", -120.0f}, {"BallCaption", "Ball", -180.0f}};
     for (const auto& row : rows) {
-        engine::Text* caption = MakeLabel(scene, stat, row.name, kTopLeft, {235.0f, row.y}, 30.0f, row.text);
+        engine::Text* caption = Label(scene, stat,
+                                      {.name = row.name,
+                                       .anchor = kTopLeft,
+                                       .position = {235.0f, row.y},
+                                       .fontSize = 30.0f,
+                                       .alignment = engine::TextAnchor::UpperLeft,
+                                       .text = row.text});
         caption->rectTransform()->sizeDelta = {110.0f, 56.0f};
         caption->color = {0.72f, 0.78f, 0.8f, 1.0f};
     }
@@ -141,11 +147,20 @@ HudScene BuildHud(engine::Scene& scene) {
                     {"BallCount", "Balls", {0.9f, 0.92f, 0.93f, 1.0f}, &h.ballCountText}};
     float x = 20.0f;
     for (const auto& c : counters) {
-        engine::Text* word = MakeLabel(scene, stat, std::string(c.name) + "Caption", kTopLeft,
-                                       {x + 55.0f, -260.0f}, 30.0f, c.word);
+        engine::Text* word = Label(scene, stat,
+                                   {.name = std::string(c.name) + "Caption",
+                                    .anchor = kTopLeft,
+                                    .position = {x + 55.0f, -260.0f},
+                                    .fontSize = 30.0f,
+                                    .alignment = engine::TextAnchor::UpperLeft,
+                                    .text = c.word});
         word->rectTransform()->sizeDelta = {110.0f, 56.0f};
         word->color = c.colour;
-        *c.value = MakeLabel(scene, stat, c.name, kTopLeft, {x + 150.0f, -260.0f});
+        *c.value = Label(scene, stat,
+                         {.name = c.name,
+                          .anchor = kTopLeft,
+                          .position = {x + 150.0f, -260.0f},
+                          .alignment = engine::TextAnchor::UpperLeft});
         (*c.value)->rectTransform()->sizeDelta = {80.0f, 56.0f};
         x += 205.0f;
     }
@@ -164,18 +179,54 @@ HudScene BuildHud(engine::Scene& scene) {
     h.inputPanel = MakePanel(scene, root, "InputPanel");
     GameObject* input = h.inputPanel.object;
     const Vector2 shotButton{-180.0f, 120.0f};
-    h.lieButton = MakeButton(scene, input, "Lie", "Lie", kBottomRight, shotButton, UiLook::kPrimary);
-    h.playButton = MakeButton(scene, input, "Play", "Play", kBottomRight, shotButton, UiLook::kPrimary);
-    h.nextButton = MakeButton(scene, input, "Next", "Next", kBottomRight, shotButton, UiLook::kPrimary);
-    h.cheatButton =
-        MakeButton(scene, input, "Cheat", "Cheat", kBottomRight, {-180.0f, 260.0f}, UiLook::kCheatOff);
+    h.lieButton = Button(scene, input,
+                         {.name = "Lie",
+                          .anchor = kBottomRight,
+                          .position = shotButton,
+                          .size = {260.0f, 110.0f},
+                          .look = UiLook::kPrimary,
+                          .caption = "Lie",
+                          .captionFontSize = 40.0f});
+    h.playButton = Button(scene, input,
+                          {.name = "Play",
+                           .anchor = kBottomRight,
+                           .position = shotButton,
+                           .size = {260.0f, 110.0f},
+                           .look = UiLook::kPrimary,
+                           .caption = "Play",
+                           .captionFontSize = 40.0f});
+    h.nextButton = Button(scene, input,
+                          {.name = "Next",
+                           .anchor = kBottomRight,
+                           .position = shotButton,
+                           .size = {260.0f, 110.0f},
+                           .look = UiLook::kPrimary,
+                           .caption = "Next",
+                           .captionFontSize = 40.0f});
+    h.cheatButton = Button(scene, input,
+                           {.name = "Cheat",
+                            .anchor = kBottomRight,
+                            .position = {-180.0f, 260.0f},
+                            .size = {260.0f, 110.0f},
+                            .look = UiLook::kCheatOff,
+                            .caption = "Cheat",
+                            .captionFontSize = 40.0f});
     // Between balls, at the bottom's middle: clear of Home on the left and of Next
     // and Cheat on the right at every screen shape.
-    constexpr Vector2 kBottomMiddle{0.5f, 0.0f};
-    h.retryButton =
-        MakeButton(scene, input, "Retry", "Retry", kBottomMiddle, {0.0f, 120.0f}, UiLook::kSecondary);
-    h.topViewButton = MakeButton(scene, input, "TopView", Snooker::ReplayTopView::kCaption, kBottomMiddle,
-                                 {0.0f, 260.0f}, UiLook::kSecondary);
+    h.retryButton = Button(scene, input,
+                           {.name = "Retry",
+                            .anchor = kBottom,
+                            .position = {0.0f, 120.0f},
+                            .size = {260.0f, 110.0f},
+                            .caption = "Retry",
+                            .captionFontSize = 40.0f});
+    h.topViewButton = Button(scene, input,
+                             {.name = "TopView",
+                              .anchor = kBottom,
+                              .position = {0.0f, 260.0f},
+                              .size = {260.0f, 110.0f},
+                              .caption = Snooker::ReplayTopView::kCaption,
+                              .captionFontSize = 40.0f});
     h.playButton->gameObject().SetActive(false);
     h.nextButton->gameObject().SetActive(false);
     h.cheatButton->gameObject().SetActive(false);
@@ -186,8 +237,14 @@ HudScene BuildHud(engine::Scene& scene) {
     // On the camera panel: they close with the game panels at the return home (no faint
     // Assist circle left on the home screen over its buttons) and refuse input with them.
     GameObject* corner = h.cameraPanel.object;
-    h.aimStyleButton = MakeButton(scene, corner, "AimStyle", "Assist", kTopRight, {-80.0f, -80.0f},
-                                  UiLook::kIconButton, {120.0f, 120.0f}, 30.0f);
+    h.aimStyleButton = Button(scene, corner,
+                              {.name = "AimStyle",
+                               .anchor = kTopRight,
+                               .position = {-80.0f, -80.0f},
+                               .size = {120.0f, 120.0f},
+                               .look = UiLook::kIconButton,
+                               .caption = "Assist",
+                               .captionFontSize = 30.0f});
     h.aimStyleButton->gameObject().SetActive(false);
     h.muteToggle =
         MakeToggle(scene, corner, "Mute", {UiLook::kToggleOn, {}}, {UiLook::kToggleOff, {}}, true, 0.0f);
@@ -225,26 +282,59 @@ HudScene BuildHud(engine::Scene& scene) {
     ResultCaption(scene, result, "AveragePotCaption", 80.0f, "Pot angle");
     ResultCaption(scene, result, "AverageBallCaption", 10.0f, "Ball %");
     ResultCaption(scene, result, "GoodCaption", -60.0f, "Good shots");
-    h.resultTitle = MakeLabel(scene, result, "ResultTitle", kCentre, {0.0f, 300.0f}, 64.0f);
+    h.resultTitle = Label(scene, result,
+                          {.name = "ResultTitle",
+                           .anchor = kCentre,
+                           .position = {0.0f, 300.0f},
+                           .fontSize = 64.0f,
+                           .alignment = engine::TextAnchor::UpperLeft});
     h.resultTitle->alignment = engine::TextAnchor::MiddleCenter;
     h.resultTitle->rectTransform()->sizeDelta = {900.0f, 90.0f};
-    h.averageAimText = MakeLabel(scene, result, "AverageAimAngle", kCentre, {200.0f, 150.0f});
-    h.averagePotText = MakeLabel(scene, result, "AveragePotAngle", kCentre, {200.0f, 80.0f});
-    h.averagePercentageText = MakeLabel(scene, result, "AverageBallPercentage", kCentre, {200.0f, 10.0f});
-    h.goodPercentageText = MakeLabel(scene, result, "GoodPercentage", kCentre, {200.0f, -60.0f});
+    h.averageAimText = Label(scene, result,
+                             {.name = "AverageAimAngle",
+                              .anchor = kCentre,
+                              .position = {200.0f, 150.0f},
+                              .alignment = engine::TextAnchor::UpperLeft});
+    h.averagePotText = Label(scene, result,
+                             {.name = "AveragePotAngle",
+                              .anchor = kCentre,
+                              .position = {200.0f, 80.0f},
+                              .alignment = engine::TextAnchor::UpperLeft});
+    h.averagePercentageText = Label(scene, result,
+                                    {.name = "AverageBallPercentage",
+                                     .anchor = kCentre,
+                                     .position = {200.0f, 10.0f},
+                                     .alignment = engine::TextAnchor::UpperLeft});
+    h.goodPercentageText = Label(scene, result,
+                                 {.name = "GoodPercentage",
+                                  .anchor = kCentre,
+                                  .position = {200.0f, -60.0f},
+                                  .alignment = engine::TextAnchor::UpperLeft});
     for (engine::Text* value :
          {h.averageAimText, h.averagePotText, h.averagePercentageText, h.goodPercentageText})
         value->alignment = engine::TextAnchor::MiddleLeft;
     h.ratingLine = scene.CreateObject("RatingLine", result);
     PlaceRect(h.ratingLine, kCentre, {0.0f, -140.0f}, {640.0f, 60.0f});
-    MakeLabel(scene, h.ratingLine, "RatingCaption", kCentre, {-200.0f, 0.0f}, 36.0f, "Rating")->alignment =
-        engine::TextAnchor::MiddleRight;
-    h.ratingValueText = MakeLabel(scene, h.ratingLine, "RatingValue", kCentre, {200.0f, 0.0f});
+    Label(scene, h.ratingLine,
+          {.name = "RatingCaption",
+           .anchor = kCentre,
+           .position = {-200.0f, 0.0f},
+           .alignment = engine::TextAnchor::UpperLeft,
+           .text = "Rating"})
+        ->alignment = engine::TextAnchor::MiddleRight;
+    h.ratingValueText = Label(scene, h.ratingLine,
+                              {.name = "RatingValue",
+                               .anchor = kCentre,
+                               .position = {200.0f, 0.0f},
+                               .alignment = engine::TextAnchor::UpperLeft});
     h.ratingValueText->alignment = engine::TextAnchor::MiddleLeft;
     // Between the rating line and the buttons: what a player of this σ would have potted.
-    h.expectedPotsText = MakeLabel(scene, result, "ExpectedPots", kCentre, {0.0f, -190.0f}, 30.0f);
-    h.expectedPotsText->rectTransform()->sizeDelta = {900.0f, 40.0f};
-    h.expectedPotsText->alignment = engine::TextAnchor::MiddleCenter;
+    h.expectedPotsText = Label(scene, result,
+                               {.name = "ExpectedPots",
+                                .anchor = kCentre,
+                                .position = {0.0f, -190.0f},
+                                .size = {900.0f, 40.0f},
+                                .fontSize = 30.0f});
 
     // ---- Pop-ups, over the table ----
     h.popPercentage = MakePopup(scene, root, "PopPercentage", HudData::kPopPercentageDelay);
@@ -292,8 +382,13 @@ void LayCameraDrawer(engine::Scene& scene, HudScene& h, const ViewScene& view) {
     for (const Row& row : rows) {
         GameObject* o = &row.slider->gameObject();
         o->SetParent(content);
-        engine::Text* caption =
-            MakeLabel(scene, content, o->name() + "Caption", kTopLeft, {90.0f, y}, 30.0f, row.caption);
+        engine::Text* caption = Label(scene, content,
+                                      {.name = o->name() + "Caption",
+                                       .anchor = kTopLeft,
+                                       .position = {90.0f, y},
+                                       .fontSize = 30.0f,
+                                       .alignment = engine::TextAnchor::UpperLeft,
+                                       .text = row.caption});
         caption->rectTransform()->sizeDelta = {160.0f, HudData::kCameraRowHeight};
         caption->alignment = engine::TextAnchor::MiddleLeft;
         PlaceRect(o, kTopLeft, {310.0f, y}, {260.0f, 40.0f});

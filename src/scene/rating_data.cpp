@@ -1,6 +1,7 @@
 // The rating component's scene data and builder; see rating_data.h.
 #include "scene/rating_data.h"
 
+#include "scene/ui_build.h"
 #include "scene/ui_place.h"
 
 #include <string>
@@ -17,34 +18,6 @@ using engine::Vector2;
 using Veltrane::Snooker::Rating;
 
 namespace {
-
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kTopRight{1.0f, 1.0f};
-constexpr Vector2 kTop{0.5f, 1.0f};
-
-engine::Text* MakeText(engine::Scene& scene, GameObject* parent, const std::string& name, Vector2 anchor,
-                       Vector2 position, Vector2 size, float fontSize, const std::string& text) {
-    GameObject* o = scene.CreateObject(name, parent);
-    PlaceRect(o, anchor, position, size);
-    auto* label = o->AddComponent<engine::Text>();
-    label->raycastTarget = false; // the button under it takes the touch
-    label->fontSize = fontSize;
-    label->color = engine::Color::White();
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->text = text;
-    return label;
-}
-
-engine::Button* MakeButton(engine::Scene& scene, GameObject* parent, const std::string& name,
-                           const std::string& caption, Vector2 anchor, Vector2 position,
-                           Vector2 size = {300.0f, 110.0f}) {
-    GameObject* o = scene.CreateObject(name, parent);
-    PlaceRect(o, anchor, position, size);
-    o->AddComponent<engine::Image>()->sprite = {UiLook::kSecondary, {}};
-    auto* button = o->AddComponent<engine::Button>();
-    if (!caption.empty()) MakeText(scene, o, name + "Label", kCentre, {}, size, 36.0f, caption);
-    return button;
-}
 
 // A panel that starts hidden: the rating window and its notices appear only on request.
 PanelParts HiddenPanel(engine::Scene& scene, GameObject* parent, const std::string& name) {
@@ -63,14 +36,29 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
 
     // Home screen: the average (a tap explains a dash), the window and the leaderboard.
     // Along the top right, in one row: the average, the window, the leaderboard.
-    r.ratingTextButton =
-        MakeButton(scene, home, "RatingAverage", {}, kTopRight, {-710.0f, -75.0f}, {200.0f, 90.0f});
-    r.ratingText = MakeText(scene, &r.ratingTextButton->gameObject(), "RatingText", kCentre, {},
-                            {200.0f, 90.0f}, 52.0f, Rating::kNoAverage);
-    r.openButton =
-        MakeButton(scene, home, "OpenRating", "Rating", kTopRight, {-450.0f, -75.0f}, {260.0f, 90.0f});
-    r.leaderboardButton =
-        MakeButton(scene, home, "Leaderboard", "Leaderboard", kTopRight, {-170.0f, -75.0f}, {260.0f, 90.0f});
+    r.ratingTextButton = Button(scene, home,
+                                {.name = "RatingAverage",
+                                 .anchor = kTopRight,
+                                 .position = {-710.0f, -75.0f},
+                                 .size = {200.0f, 90.0f}});
+    r.ratingText = Label(scene, &r.ratingTextButton->gameObject(),
+                         {.name = "RatingText",
+                          .anchor = kCentre,
+                          .size = {200.0f, 90.0f},
+                          .fontSize = 52.0f,
+                          .text = Rating::kNoAverage});
+    r.openButton = Button(scene, home,
+                          {.name = "OpenRating",
+                           .anchor = kTopRight,
+                           .position = {-450.0f, -75.0f},
+                           .size = {260.0f, 90.0f},
+                           .caption = "Rating"});
+    r.leaderboardButton = Button(scene, home,
+                                 {.name = "Leaderboard",
+                                  .anchor = kTopRight,
+                                  .position = {-170.0f, -75.0f},
+                                  .size = {260.0f, 90.0f},
+                                  .caption = "Leaderboard"});
     r.ratingLog = HiddenPanel(scene, home, "RatingLog");
     // Under the row, on a box of its own: it opens over whatever lies there.
     GameObject* logBox = scene.CreateObject("RatingLogBox", r.ratingLog.object);
@@ -78,8 +66,13 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
     auto* logImage = logBox->AddComponent<engine::Image>();
     logImage->sprite = {UiLook::kNotice, {}};
     logImage->raycastTarget = false;
-    engine::Text* log = MakeText(scene, r.ratingLog.object, "RatingLogText", kTopRight, {-450.0f, -185.0f},
-                                 {720.0f, 80.0f}, 34.0f, RatingUIData::kRatingLogText);
+    engine::Text* log = Label(scene, r.ratingLog.object,
+                              {.name = "RatingLogText",
+                               .anchor = kTopRight,
+                               .position = {-450.0f, -185.0f},
+                               .size = {720.0f, 80.0f},
+                               .fontSize = 34.0f,
+                               .text = RatingUIData::kRatingLogText});
     log->wrap = true;
     log->bestFit = true;
 
@@ -124,15 +117,23 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
     }
 
     r.noData = HiddenPanel(scene, window, "NoDataText");
-    MakeText(scene, r.noData.object, "NoDataLabel", kCentre, {}, {900.0f, 200.0f}, 44.0f,
-             RatingUIData::kNoDataText);
+    Label(scene, r.noData.object,
+          {.name = "NoDataLabel",
+           .anchor = kCentre,
+           .size = {900.0f, 200.0f},
+           .fontSize = 44.0f,
+           .text = RatingUIData::kNoDataText});
 
     r.scrollPanel = HiddenPanel(scene, window, "RatingScrollPanel");
     SelectorData selector = RatingWindowSelector();
     r.selector = MakeSelector(scene, r.scrollPanel.object, selector);
     PlaceSelector(r.selector, kTop, {0.0f, -110.0f});
-    r.closeButton = MakeButton(scene, r.scrollPanel.object, "CloseRating", "Close", kTopRight,
-                               {-200.0f, -110.0f}, {220.0f, 100.0f});
+    r.closeButton = Button(scene, r.scrollPanel.object,
+                           {.name = "CloseRating",
+                            .anchor = kTopRight,
+                            .position = {-200.0f, -110.0f},
+                            .size = {220.0f, 100.0f},
+                            .caption = "Close"});
     // Upright the canvas is 1080 units wide and the selector's arrow reaches the corner:
     // Close goes under it.
     r.scrollPanel.object->AddComponent<engine::UprightLayout>()->AddShifted(

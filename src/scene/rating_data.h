@@ -21,7 +21,7 @@
 #include "engine/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
-#include "flow/game_mode.h"
+#include "modes/game_mode.h"
 #include "platform/game_services.h"
 #include "platform/save_store.h"
 #include "scene/graph_data.h"

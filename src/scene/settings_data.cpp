@@ -4,6 +4,7 @@
 #include "engine/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "scene/ui_build.h"
 #include "scene/ui_place.h"
 
 namespace scenes {
@@ -17,25 +18,6 @@ Snooker::CameraSave SettingsData::DefaultCameraSave() {
 }
 
 namespace {
-
-// An icon-sized button at the top right, under the HUD's camera toggle, with its name
-// on it.
-engine::Button* MakeButton(engine::Scene& scene, engine::GameObject* parent, const char* name,
-                           const char* sprite, engine::Vector2 position, engine::Vector2 size,
-                           const char* caption) {
-    engine::GameObject* o = scene.CreateObject(name, parent);
-    PlaceRect(o, {1.0f, 1.0f}, position, size);
-    o->AddComponent<engine::Image>()->sprite = engine::Sprite{sprite, {}};
-    engine::GameObject* labelObject = scene.CreateObject(std::string(name) + "Label", o);
-    PlaceRect(labelObject, {0.5f, 0.5f}, {}, size);
-    auto* label = labelObject->AddComponent<engine::Text>();
-    label->text = caption;
-    label->fontSize = 26.0f;
-    label->color = engine::Color::White();
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->raycastTarget = false;
-    return o->AddComponent<engine::Button>();
-}
 
 } // namespace
 
@@ -75,11 +57,23 @@ SettingsScene BuildSettings(engine::Scene& scene, const ViewScene& view, platfor
     ps->mute = D::kStartMute;
     ps->Store = &store;
 
-    s.assistButton = MakeButton(scene, uiParent, "AssistButton", UiLook::kIconButton, {-80.0f, -80.0f},
-                                {120.0f, 120.0f}, "Assist");
+    s.assistButton = Button(scene, uiParent,
+                            {.name = "AssistButton",
+                             .anchor = kTopRight,
+                             .position = {-80.0f, -80.0f},
+                             .size = {120.0f, 120.0f},
+                             .look = UiLook::kIconButton,
+                             .caption = "Assist",
+                             .captionFontSize = 26.0f});
     s.assistButton->onClick.Subscribe(ps, &Snooker::PlayerSettings::SwitchAssist);
-    s.resetCameraButton = MakeButton(scene, uiParent, "ResetCameraButton", UiLook::kSecondary,
-                                     {-110.0f, -365.0f}, {180.0f, 70.0f}, "Reset view");
+    s.resetCameraButton = Button(scene, uiParent,
+                                 {.name = "ResetCameraButton",
+                                  .anchor = kTopRight,
+                                  .position = {-110.0f, -365.0f},
+                                  .size = {180.0f, 70.0f},
+                                  .look = UiLook::kSecondary,
+                                  .caption = "Reset view",
+                                  .captionFontSize = 26.0f});
     s.resetCameraButton->onClick.Subscribe(ps, &Snooker::PlayerSettings::ResetCameraSave);
 
     s.object->SetActive(true);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ui/upright_layout.h"
+#include "scene/ui_build.h"
 #include "scene/ui_place.h"
 
 namespace scenes {
@@ -21,49 +22,21 @@ std::vector<TutorialStepData> TutorialData::Steps() {
     // Texts sit clear of the control each step points at: at home above the selectors
     // (Start and the mode are low), in a game above the table's middle.
     return {
-        {State::CheatMode, T::CheatChoice, "The tutorial plays in cheat mode.", {0.0f, 380.0f}, false},
+        {.state = State::CheatMode, .target = T::CheatChoice, .text = "The tutorial plays in cheat mode.", .textPosition = {0.0f, 380.0f}, .nextButton = false},
         // The hole and the arrow go where the text sends the player: Start.
-        {State::Home,
-         T::StartButton,
-         "The tutorial plays in cheat mode: one button puts the aim on the pot. Press Start.",
-         {0.0f, 380.0f},
-         false},
-        {State::Stand,
-         T::LieButton,
-         "You stand behind the shot. Press Lie to get down on it.",
-         {0.0f, 300.0f},
-         false},
-        {State::Lie, T::None, "Drag a finger sideways to turn the aim.", {0.0f, 300.0f}, true},
-        {State::Ghost,
-         T::AssistButton,
-         "Press the assist button until the ghost ball shows.",
-         {0.0f, 300.0f},
-         false},
-        {State::GhostWait,
-         T::None,
-         "The ghost ball shows where the cue ball meets the object ball.",
-         {0.0f, 300.0f},
-         false},
+        {.state = State::Home, .target = T::StartButton, .text = "The tutorial plays in cheat mode: one button puts the aim on the pot. Press Start.", .textPosition = {0.0f, 380.0f}, .nextButton = false},
+        {.state = State::Stand, .target = T::LieButton, .text = "You stand behind the shot. Press Lie to get down on it.", .textPosition = {0.0f, 300.0f}, .nextButton = false},
+        {.state = State::Lie, .target = T::None, .text = "Drag a finger sideways to turn the aim.", .textPosition = {0.0f, 300.0f}, .nextButton = true},
+        {.state = State::Ghost, .target = T::AssistButton, .text = "Press the assist button until the ghost ball shows.", .textPosition = {0.0f, 300.0f}, .nextButton = false},
+        {.state = State::GhostWait, .target = T::None, .text = "The ghost ball shows where the cue ball meets the object ball.", .textPosition = {0.0f, 300.0f}, .nextButton = false},
         // The text names the live read-outs, so the hole is on them, not on their switch.
-        {State::Stat,
-         T::CurrentAimText,
-         "Your aim as it stands: aim angle, pot angle and ball percentage.",
-         {0.0f, 300.0f},
-         true},
-        {State::ActualStat,
-         T::RealAimText,
-         "Beside each: the value that pots the ball.",
-         {0.0f, 300.0f},
-         true},
-        {State::Cheat, T::CheatButton, "Press Cheat to put the aim on the pot.", {0.0f, 300.0f}, false},
-        {State::Pot, T::PlayButton, "Press Play to strike.", {0.0f, 300.0f}, false},
+        {.state = State::Stat, .target = T::CurrentAimText, .text = "Your aim as it stands: aim angle, pot angle and ball percentage.", .textPosition = {0.0f, 300.0f}, .nextButton = true},
+        {.state = State::ActualStat, .target = T::RealAimText, .text = "Beside each: the value that pots the ball.", .textPosition = {0.0f, 300.0f}, .nextButton = true},
+        {.state = State::Cheat, .target = T::CheatButton, .text = "Press Cheat to put the aim on the pot.", .textPosition = {0.0f, 300.0f}, .nextButton = false},
+        {.state = State::Pot, .target = T::PlayButton, .text = "Press Play to strike.", .textPosition = {0.0f, 300.0f}, .nextButton = false},
         // Under the table's middle: the pop-ups spring up where the other steps' texts sit.
-        {State::WaitEnd,
-         T::None,
-         "Watch the ball roll. Back to the home screen in a moment.",
-         {0.0f, -150.0f},
-         false},
-        {State::End, T::None, "That is all. Good potting!", {0.0f, 0.0f}, true},
+        {.state = State::WaitEnd, .target = T::None, .text = "Watch the ball roll. Back to the home screen in a moment.", .textPosition = {0.0f, -150.0f}, .nextButton = false},
+        {.state = State::End, .target = T::None, .text = "That is all. Good potting!", .textPosition = {0.0f, 0.0f}, .nextButton = true},
     };
 }
 
@@ -87,18 +60,6 @@ engine::Image* Picture(GameObject* o, const char* sprite, engine::Color color = 
     img->color = color;
     img->raycastTarget = false;
     return img;
-}
-
-engine::Text* Label(engine::Scene& scene, GameObject* parent, const std::string& name,
-                    const std::string& text, Vector2 position, Vector2 size, float fontSize) {
-    GameObject* o = scene.CreateObject(name, parent);
-    Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    auto* t = o->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    return t;
 }
 
 engine::RectTransform* TargetOf(TutorialTarget target, GameScene& g, FlowScene& f) {
@@ -221,8 +182,11 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
         Picture(o.text.object, D::kPanelSprite);
         // The text wraps inside its box and shrinks when a long step would still spill.
         const float textHeight = step.nextButton ? 130.0f : D::kTextSize.y - 40.0f;
-        o.label = Label(scene, o.text.object, "Text", step.text, {0.0f, step.nextButton ? 35.0f : 0.0f},
-                        {D::kTextSize.x - 60.0f, textHeight}, 36.0f);
+        o.label = scenes::Label(scene, o.text.object,
+                                {.name = "Text",
+                                 .position = {0.0f, step.nextButton ? 35.0f : 0.0f},
+                                 .size = {D::kTextSize.x - 60.0f, textHeight},
+                                 .text = step.text});
         o.label->wrap = true;
         o.label->bestFit = true;
         o.label->minFontSize = 24.0f;
@@ -231,8 +195,12 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
             Rect(b, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -70.0f}, {220.0f, 70.0f});
             b->AddComponent<engine::Image>()->sprite = engine::Sprite{UiLook::kPrimary, {}};
             const bool last = step.state == State::End;
-            Label(scene, b, "Label", last ? D::kDoneText : D::kNextText, {}, {220.0f, 70.0f}, 32.0f)->color =
-                engine::Color::White();
+            scenes::Label(scene, b,
+                          {.name = "Label",
+                           .size = {220.0f, 70.0f},
+                           .fontSize = 32.0f,
+                           .text = last ? D::kDoneText : D::kNextText})
+                ->color = engine::Color::White();
             o.button = b->AddComponent<engine::Button>();
             if (last)
                 o.button->onClick.Subscribe(tut, &Snooker::Tutorial::End);

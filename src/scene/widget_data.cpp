@@ -9,6 +9,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "flow/selector_choices.h"
 #include "scene/ui_place.h"
 
 namespace scenes {
@@ -115,40 +116,62 @@ AnimatorLayer PopupLayer() {
 
 // Vertical lists read best with a slightly slower glide than the short horizontal
 // ones; the rating screen's is slower still, as each step redraws a graph.
+namespace {
+
+// A selector's labels from its choice table, in index order.
+template <typename Table>
+std::vector<std::string> LabelsOf(const Table& choices) {
+    std::vector<std::string> labels;
+    for (const auto& c : choices)
+        labels.emplace_back(c.label);
+    return labels;
+}
+
+} // namespace
+
 SelectorData BallPositionSelector() {
-    return {"BallPosition",
-            SlidingDirection::Updown,
-            {360.0f, 110.0f},
-            20.0f,
-            0.1f,
-            {"Black", "Pink", "Blue", "Brown", "Green", "Yellow", "Any colour", "Red"}};
+    return {.name = "BallPosition",
+            .direction = SlidingDirection::Updown,
+            .cellSize = {360.0f, 110.0f},
+            .spacing = 20.0f,
+            .normalizeBaseUnit = 0.1f,
+            .labels = LabelsOf(Veltrane::Snooker::kBallPositionChoices)};
 }
 
 SelectorData BallTypeSelector() {
-    return {"BallType",
-            SlidingDirection::Updown,
-            {360.0f, 110.0f},
-            20.0f,
-            0.1f,
-            {"Straight", "Default", "Medium angle", "Wide angle", "Short range", "Long range"}};
+    return {.name = "BallType",
+            .direction = SlidingDirection::Updown,
+            .cellSize = {360.0f, 110.0f},
+            .spacing = 20.0f,
+            .normalizeBaseUnit = 0.1f,
+            .labels = LabelsOf(Veltrane::Snooker::kBallTypeChoices)};
 }
 
 SelectorData MaxBallSelector() {
-    return {"MaxB", SlidingDirection::LeftRight, {220.0f, 110.0f}, 30.0f, 0.08f, {"20", "30", "50", "100"}};
+    return {.name = "MaxB",
+            .direction = SlidingDirection::LeftRight,
+            .cellSize = {220.0f, 110.0f},
+            .spacing = 30.0f,
+            .normalizeBaseUnit = 0.08f,
+            .labels = LabelsOf(Veltrane::Snooker::kLengthChoices)};
 }
 
 SelectorData ModeSelector() {
-    return {"Mode", SlidingDirection::LeftRight,  {300.0f, 110.0f}, 30.0f,
-            0.08f,  {"Normal", "Cheat", "Rating"}};
+    return {.name = "Mode",
+            .direction = SlidingDirection::LeftRight,
+            .cellSize = {300.0f, 110.0f},
+            .spacing = 30.0f,
+            .normalizeBaseUnit = 0.08f,
+            .labels = LabelsOf(Veltrane::Snooker::kModeChoices)};
 }
 
 SelectorData RatingWindowSelector() {
-    return {"RatingScroll",
-            SlidingDirection::LeftRight,
-            {420.0f, 100.0f},
-            40.0f,
-            0.12f,
-            {"Rating", "Good shots", "Ball %", "Aim angle"}};
+    return {.name = "RatingScroll",
+            .direction = SlidingDirection::LeftRight,
+            .cellSize = {420.0f, 100.0f},
+            .spacing = 40.0f,
+            .normalizeBaseUnit = 0.12f,
+            .labels = {"Rating", "Good shots", "Ball %", "Aim angle"}};
 }
 
 SelectorParts MakeSelector(engine::Scene& scene, GameObject* parent, const SelectorData& data) {

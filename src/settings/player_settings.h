@@ -39,7 +39,7 @@
 #include <optional>
 
 #include "engine/object.h"
-#include "flow/game_mode.h"
+#include "modes/game_mode.h"
 #include "platform/save_store.h"
 #include "settings/aim_assits.h"
 #include "settings/camera_save.h"

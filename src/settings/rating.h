@@ -22,7 +22,7 @@
 
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
-#include "flow/game_mode.h"
+#include "modes/game_mode.h"
 #include "platform/game_services.h"
 #include "platform/save_store.h"
 #include "settings/window_graph.h"

@@ -22,22 +22,17 @@
 #include "app/headless.h"
 #include "engine/log.h"
 #include "platform/desktop_save_store.h"
+#include "support/temp_folder.h"
 
 namespace {
-
-std::filesystem::path TempFolder(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("larkspire-test-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    return dir;
-}
 
 TEST(HeadlessRunTest, RunsTheFramesAndQuitsThroughTheComponents) {
     app::Options o;
     o.headless = true;
     o.frames = 120;
     o.seed = 11;
-    const auto dir = TempFolder("run");
+    const larktest::TempFolder folder({.tag = "run"});
+    const auto dir = folder / "saves";
     o.saveDir = dir.string();
     std::ostringstream out, err;
     ASSERT_EQ(app::RunHeadless(o, {}, out, err), 0) << err.str();
@@ -62,7 +57,8 @@ TEST(HeadlessRunTest, TheQuitLeavesTheSettingsInTheSaveFile) {
     o.headless = true;
     o.frames = 30;
     o.seed = 5;
-    const auto dir = TempFolder("settings");
+    const larktest::TempFolder folder({.tag = "settings"});
+    const auto dir = folder / "saves";
     o.saveDir = dir.string();
     std::ostringstream out, err;
     ASSERT_EQ(app::RunHeadless(o, {}, out, err), 0) << err.str();
@@ -103,7 +99,8 @@ TEST(HeadlessRunTest, TheQuitLeavesTheSettingsInTheSaveFile) {
 }
 
 TEST(HeadlessRunTest, ASaveFolderThatIsAFileIsRefused) {
-    const auto file = TempFolder("file");
+    const larktest::TempFolder folder({.tag = "file"});
+    const auto file = folder / "saves";
     std::ofstream(file) << "not a folder";
     app::Options o;
     o.frames = 1;
@@ -124,7 +121,8 @@ TEST(HeadlessRunTest, AScreenshotIsDrawnOffscreenWithNoDisplay) {
     o.headless = true;
     o.frames = 30;
     o.seed = 7;
-    const auto dir = TempFolder("shot");
+    const larktest::TempFolder folder({.tag = "shot"});
+    const auto dir = folder / "saves";
     o.saveDir = dir.string();
     app::WindowOptions w;
     w.screenshot = (dir / "aim.png").string();
@@ -197,7 +195,8 @@ TEST(HeadlessAutoplayTest, NoAimErrorGradesEveryShotGood) {
         {"Cheat", "Color", "Default", 20, true},
         {"Normal", "Red", "LongRange", 30, false},
     };
-    const auto dir = TempFolder("autoplay");
+    const larktest::TempFolder folder({.tag = "autoplay"});
+    const auto dir = folder / "saves";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         app::Options o;
@@ -244,7 +243,8 @@ TEST(HeadlessAutoplayTest, NoAimErrorGradesEveryShotGood) {
 // for shot, and an error of a degree misses some.
 TEST(HeadlessAutoplayTest, TheSameSeedPlaysTheSameGame) {
     engine::LogCapture quiet;
-    const auto dir = TempFolder("autoplay-seed");
+    const larktest::TempFolder folder({.tag = "autoplay-seed"});
+    const auto dir = folder / "saves";
     auto play = [&](std::uint32_t seed) {
         std::filesystem::remove_all(dir);
         app::Options o;
@@ -270,7 +270,8 @@ TEST(HeadlessAutoplayTest, TheSameSeedPlaysTheSameGame) {
 // does not exit 0.
 TEST(HeadlessRunTest, ExitCodesSayWhatWentWrong) {
     engine::LogCapture quiet;
-    const auto dir = TempFolder("codes");
+    const larktest::TempFolder folder({.tag = "codes"});
+    const auto dir = folder / "saves";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "fails.txt") << "# waits first\nwait 0.2\nexpect showing ResultPanel\n";
     std::ofstream(dir / "good.txt") << "\xEF\xBB\xBFwait 0.2\nexpect showing Start\n";
@@ -303,7 +304,8 @@ TEST(HeadlessRunTest, ExitCodesSayWhatWentWrong) {
 // A save that cannot be written (here, a file size limit of a few bytes) fails the run.
 TEST(HeadlessRunTest, SettingsThatCouldNotBeSavedFailTheRun) {
     engine::LogCapture quiet;
-    const auto dir = TempFolder("nosave");
+    const larktest::TempFolder folder({.tag = "nosave"});
+    const auto dir = folder / "saves";
     app::Options o;
     o.headless = true;
     o.frames = 5;

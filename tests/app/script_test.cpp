@@ -26,6 +26,8 @@
 #include "platform/os_services.h"
 #include "player/player_controller.h"
 #include "scene/rating_data.h"
+#include "support/headless_session.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -135,9 +137,8 @@ TEST(ScriptParse, ABadLineNamesTheFileAndItsLine) {
 // A script is read only from a small regular file: a FIFO must not block the start, a
 // device must not be read for ever, a folder or a huge file is the wrong argument.
 TEST(ScriptParse, OnlyASmallRegularFileIsReadAsAScript) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("larkspire-script-load-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const larktest::TempFolder temp({.tag = "script-load"});
+    const auto& dir = temp.Path();
     std::filesystem::create_directories(dir / "folder");
     const auto fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -166,7 +167,6 @@ TEST(ScriptParse, OnlyASmallRegularFileIsReadAsAScript) {
     ASSERT_EQ(bom.script.commands.size(), 2u);
     EXPECT_EQ(bom.script.commands[0].kind, Kind::Wait) << "the byte-order mark is not part of the first verb";
     EXPECT_EQ(bom.script.commands[1].name, "Start");
-    std::filesystem::remove_all(dir);
 }
 
 // The one table drives the parser, the observations and --help: every row parses from
@@ -481,16 +481,8 @@ TEST_F(ScriptPlayback, TheEndOfTheScriptOrQuitLiftsHeldFingers) {
 // Plays `text` on a fresh headless session of the real game seeded with `seed`; returns
 // what it printed (or the error).
 std::string PlayOnTheGame(std::uint32_t seed, const char* text) {
-    platform::MemorySaveStore store;
-    store.Save(Veltrane::Snooker::GameController::kTutorialKey, true);
-    platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
-    platform::HeadlessOsServices os;
-    platform::HeadlessNotifications notes;
-    app::Options options;
-    options.seed = seed;
-    app::GameSession session(options, {store, services, os, notes});
-    session.Fit(1280, 720);
-    session.Start();
+    larktest::HeadlessSession game({.seed = seed});
+    app::GameSession& session = game.session;
     app::ScriptLoad load = app::ParseScript(text, "g.txt");
     std::ostringstream out;
     app::ScriptPlayer player(std::move(load.script), {session.scene(),
@@ -526,16 +518,8 @@ TEST(ScriptOnTheGame, TheSameSeedPlaysTheSameGame) {
 // seen, at 1280 x 720. Start flies to the table; a sideways drag on the cloth turns the
 // aim; Lie then shows Play; the balls print where the camera sees them.
 TEST(ScriptOnTheGame, AScriptPlaysTheRealSession) {
-    platform::MemorySaveStore store;
-    store.Save(Veltrane::Snooker::GameController::kTutorialKey, true);
-    platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
-    platform::HeadlessOsServices os;
-    platform::HeadlessNotifications notes;
-    app::Options options;
-    options.seed = 11u;
-    app::GameSession session(options, {store, services, os, notes});
-    session.Fit(1280, 720);
-    session.Start();
+    larktest::HeadlessSession game({.seed = 11u});
+    app::GameSession& session = game.session;
 
     app::ScriptLoad load = app::ParseScript("press Play   # not at home\n", "g.txt");
     std::ostringstream out;

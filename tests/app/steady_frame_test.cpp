@@ -4,30 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "app/game_session.h"
-#include "flow/game_controller.h"
-#include "platform/game_services.h"
-#include "platform/memory_save_store.h"
-#include "platform/notifications.h"
-#include "platform/os_services.h"
-#include "scene/rating_data.h"
-
-namespace larktest {
-long AllocationCount(); // the test binary's counting operator new
-}
+#include "support/allocation_counter.h"
+#include "support/headless_session.h"
 
 namespace {
 
 TEST(SteadyFrame, AimingAndDraggingAllocateNothing) {
-    platform::MemorySaveStore store;
-    store.Save(Veltrane::Snooker::GameController::kTutorialKey, true);
-    platform::LocalGameServices services(store, {scenes::RatingUIData::kLeaderboard});
-    platform::HeadlessOsServices os;
-    platform::HeadlessNotifications notes;
-    app::Options options;
-    options.seed = 3u;
-    app::GameSession session(options, {store, services, os, notes});
-    session.Fit(1280, 720);
-    session.Start();
+    larktest::HeadlessSession game({.seed = 3u});
+    app::GameSession& session = game.session;
     session.FlyToAim();
     constexpr float kDt = 1.0f / 60.0f;
     // Warm-up: buffers reach the sizes steady play needs, a drag included.

@@ -23,6 +23,8 @@
 #include "scene/flow_data.h"
 #include "scene/hud_data.h"
 #include "scene/view_data.h"
+#include "scene/widget_data.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -74,6 +76,48 @@ TEST(GameControllerTables, SelectorIndexesMapAsTheHomeScreenListsThem) {
     }
     for (int i : {-1, 6, 99})
         EXPECT_EQ(GameController::SpawnConditionOf(i), Condition::Default) << i;
+}
+
+// What a player reads on each home selector's choice is what the controller then plays:
+// the selectors' labels and the controller's mapping, taken index by index.
+TEST(GameControllerTables, EachChoiceShownPlaysWhatItSays) {
+    const auto ballType = scenes::BallTypeSelector().labels;
+    const std::pair<const char*, Condition> conditions[] = {
+        {"Straight", Condition::StraightBall}, {"Default", Condition::Default},
+        {"Medium angle", Condition::MediumAngle}, {"Wide angle", Condition::WideAngle},
+        {"Short range", Condition::ShortRange}, {"Long range", Condition::LongRange}};
+    ASSERT_EQ(ballType.size(), std::size(conditions));
+    for (std::size_t i = 0; i < ballType.size(); ++i) {
+        EXPECT_EQ(ballType[i], conditions[i].first) << i;
+        EXPECT_EQ(GameController::SpawnConditionOf(static_cast<int>(i)), conditions[i].second) << ballType[i];
+    }
+    const auto position = scenes::BallPositionSelector().labels;
+    const std::pair<const char*, SpawnMode> modes[] = {
+        {"Black", SpawnMode::Black}, {"Pink", SpawnMode::Pink},   {"Blue", SpawnMode::Blue},
+        {"Brown", SpawnMode::Brown}, {"Green", SpawnMode::Green}, {"Yellow", SpawnMode::Yellow},
+        {"Any colour", SpawnMode::Color}, {"Red", SpawnMode::Red}};
+    ASSERT_EQ(position.size(), std::size(modes));
+    for (std::size_t i = 0; i < position.size(); ++i) {
+        EXPECT_EQ(position[i], modes[i].first) << i;
+        EXPECT_EQ(GameController::SpawnModeOf(static_cast<int>(i)), modes[i].second) << position[i];
+    }
+    // The length and the mode: the controller takes the index as the value.
+    engine::Scene scene;
+    auto* gc = scene.CreateObject("GC")->AddComponent<GameController>();
+    const auto lengths = scenes::MaxBallSelector().labels;
+    ASSERT_EQ(lengths.size(), 4u);
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        gc->CurrentMaximumBallNumber = static_cast<Length>(i);
+        EXPECT_EQ(std::to_string(gc->MaximumBall()), lengths[i]) << i;
+    }
+    const std::pair<const char*, GameMode> gameModes[] = {
+        {"Normal", GameMode::Normal}, {"Cheat", GameMode::Cheat}, {"Rating", GameMode::Rating}};
+    const auto mode = scenes::ModeSelector().labels;
+    ASSERT_EQ(mode.size(), std::size(gameModes));
+    for (std::size_t i = 0; i < mode.size(); ++i) {
+        EXPECT_EQ(mode[i], gameModes[i].first) << i;
+        EXPECT_EQ(static_cast<int>(gameModes[i].second), static_cast<int>(i)) << mode[i];
+    }
 }
 
 TEST(GameControllerTables, LengthsAndTheirFallback) {
@@ -297,8 +341,8 @@ TEST(GameControllerOs, OnlyPlainWebAddressesAreAccepted) {
 // the address must arrive as exactly one argument, with the shell's characters intact.
 TEST(GameControllerOs, DesktopOpenerGetsTheAddressAsItsOneArgument) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("lark_open_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const larktest::TempFolder temp({.tag = "open"});
+    const fs::path& dir = temp.Path();
     const fs::path out = dir / "args.txt";
     {
         std::ofstream script(dir / "xdg-open");
@@ -331,7 +375,6 @@ TEST(GameControllerOs, DesktopOpenerGetsTheAddressAsItsOneArgument) {
     EXPECT_EQ(first, address);
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     EXPECT_FALSE(fs::exists("pwned"));
-    fs::remove_all(dir);
 }
 
 // ---- The whole scene -------------------------------------------------------------------------

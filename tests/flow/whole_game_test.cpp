@@ -25,6 +25,7 @@
 #include "settings/rating.h"
 #include "settings/shot_log_store.h"
 #include "training/shot_log.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -97,9 +98,8 @@ struct App {
 };
 
 TEST(WholeGame, FirstStartTutorialThreeModesAndASecondStartOnTheFileStore) {
-    const fs::path folder = fs::temp_directory_path() / ("larkspire-whole-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const larktest::TempFolder temp({.tag = "whole"});
+    const fs::path& folder = temp.Path();
     {
         App app(folder);
         // First start: the tutorial opens once and says so in the saved state.
@@ -176,7 +176,6 @@ TEST(WholeGame, FirstStartTutorialThreeModesAndASecondStartOnTheFileStore) {
         EXPECT_TRUE(again.store.KeyExists("AimAssit"));
         EXPECT_TRUE(again.dialogs.Requests().empty());
     }
-    fs::remove_all(folder);
 }
 
 TEST(WholeGame, TheDailyGamePlaysTheDaysAttemptsAndKeepsItsBestByDate) {

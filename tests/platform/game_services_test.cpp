@@ -18,6 +18,7 @@
 #include "platform/game_services.h"
 #include "platform/memory_save_store.h"
 #include "platform/notifications.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -135,10 +136,8 @@ TEST(GameServicesLocal, LeaderboardSurvivesARestart) {
 }
 
 TEST(GameServicesLocal, LeaderboardSurvivesARestartOfTheDesktopStore) {
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("larkspire-board-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder);
+    const larktest::TempFolder temp({.tag = "board-test"});
+    const fs::path& folder = temp.Path();
     {
         platform::DesktopSaveStore store(folder);
         LocalGameServices services(store, {"Rating"});
@@ -150,8 +149,6 @@ TEST(GameServicesLocal, LeaderboardSurvivesARestartOfTheDesktopStore) {
         LocalGameServices services(store, {"Rating"});
         EXPECT_EQ(*services.Find("Rating"), (LeaderboardEntry{"Rating", true, 900, 900, 1}));
     }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 TEST(GameServicesLocal, DamagedStoredBoardStartsEmptyAndIsLogged) {

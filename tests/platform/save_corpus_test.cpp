@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "platform/desktop_save_store.h"
 #include "platform/save_store.h"
+#include "support/temp_folder.h"
 
 namespace savecorpus {
 
@@ -68,27 +69,9 @@ const std::set<std::string> kReadSeeds = {
     "odd-values.json",           "settings-only.json",
 };
 
-// A fresh folder, on a memory file system where there is one (each save syncs twice).
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                                  ? fs::path("/dev/shm")
-                                  : fs::temp_directory_path();
-        m_Path = base / ("larkspire-corpus-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(m_Path);
-        fs::create_directories(m_Path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(m_Path, ec);
-    }
-    const fs::path& Path() const { return m_Path; }
-
-private:
-    fs::path m_Path;
+// On a memory file system where there is one (each save syncs twice).
+struct TempFolder : larktest::TempFolder {
+    TempFolder() : larktest::TempFolder({.tag = "corpus", .inMemory = true}) {}
 };
 
 TEST(SaveCorpus, IsThereWithItsSeeds) {

@@ -39,6 +39,7 @@
 #include "settings/camera_save.h"
 #include "settings/player_settings.h"
 #include "settings/rating.h"
+#include "support/temp_folder.h"
 
 namespace savedamage {
 
@@ -52,28 +53,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// A fresh folder, removed with its contents. On a memory file system where there is one:
-// every start here saves at quit, and thousands of synced writes to a disk take minutes.
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                                  ? fs::path("/dev/shm")
-                                  : fs::temp_directory_path();
-        m_Path = base / ("larkspire-damage-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(m_Path);
-        fs::create_directories(m_Path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(m_Path, ec);
-    }
-    const fs::path& Path() const { return m_Path; }
-
-private:
-    fs::path m_Path;
+// On a memory file system where there is one: every start here saves at quit.
+struct TempFolder : larktest::TempFolder {
+    TempFolder() : larktest::TempFolder({.tag = "damage", .inMemory = true}) {}
 };
 
 std::string ReadBytes(const fs::path& p) {

@@ -25,6 +25,7 @@
 #include "engine/log.h"
 #include "platform/desktop_save_store.h"
 #include "platform/paths.h"
+#include "support/temp_folder.h"
 
 namespace savehostile {
 namespace {
@@ -37,21 +38,14 @@ using platform::DesktopSaveStore;
 class Sandbox {
 public:
     Sandbox() {
-        std::random_device rd;
-        m_Root = fs::temp_directory_path() /
-                 ("larkspire-hostile-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         fs::create_directories(Saves());
-        fs::create_directories(m_Root / "outside");
-    }
-    ~Sandbox() {
-        std::error_code ec;
-        fs::remove_all(m_Root, ec);
+        fs::create_directories(m_Root.Path() / "outside");
     }
     fs::path Saves() const { return m_Root / "saves"; }
-    fs::path Root() const { return m_Root; }
+    fs::path Root() const { return m_Root.Path(); }
     // Another user's file, with contents that would read as a save with a = 7.
     fs::path Outside(const std::string& name) const {
-        const fs::path p = m_Root / "outside" / name;
+        const fs::path p = m_Root.Path() / "outside" / name;
         if (!fs::exists(p)) Write(p, kForeign);
         return p;
     }
@@ -64,7 +58,7 @@ public:
     }
 
 private:
-    fs::path m_Root;
+    larktest::TempFolder m_Root{{.tag = "hostile"}};
 };
 
 std::string ReadBytes(const fs::path& p) {

@@ -23,6 +23,7 @@
 #include "platform/memory_save_store.h"
 #include "platform/paths.h"
 #include "platform/save_store.h"
+#include "support/temp_folder.h"
 
 namespace savetest {
 
@@ -92,26 +93,14 @@ std::uint32_t Bits(float f) {
     return std::bit_cast<std::uint32_t>(f);
 }
 
-// A fresh folder under the system's temp folder, removed with everything in it.
-class TempFolder {
+// The shared temporary folder, with what these tests ask of a save folder.
+class TempFolder : public larktest::TempFolder {
 public:
-    TempFolder() {
-        static int counter = 0;
-        std::random_device rd;
-        m_Path = fs::temp_directory_path() / ("larkspire-save-test-" + std::to_string(::getpid()) + "-" +
-                                              std::to_string(++counter) + "-" + std::to_string(rd()));
-        fs::create_directories(m_Path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(m_Path, ec);
-    }
-    const fs::path& Path() const { return m_Path; }
-    fs::path operator/(const std::string& name) const { return m_Path / name; }
+    TempFolder() : larktest::TempFolder({.tag = "save-test"}) {}
     // The files in the folder but the lock, which is there from the first store on.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_Path))
+        for (const auto& e : fs::directory_iterator(Path()))
             if (e.path().filename() != DesktopSaveStore::kLockName)
                 names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -124,9 +113,6 @@ public:
             if (n.rfind(file + DesktopSaveStore::kDamagedInfix, 0) == 0) out.push_back(n);
         return out;
     }
-
-private:
-    fs::path m_Path;
 };
 
 std::string ReadBytes(const fs::path& p) {

@@ -28,6 +28,7 @@
 #include "settings/player_settings.h"
 #include "simulation/ball.h"
 #include "simulation/object_lock_mode.h"
+#include "support/gl_frame.h"
 
 namespace {
 
@@ -48,13 +49,8 @@ protected:
     void SetUp() override {
         w = GetParam().width, h = GetParam().height;
         std::string why;
-        platform::WindowConfig config;
-        config.visible = false;
-        config.width = 320, config.height = 180;
-        if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
-        ASSERT_TRUE(renderer.Init(why)) << why;
-        ASSERT_TRUE(target.Create(w, h, why)) << why;
-        renderer.InstallTextMeasure();
+        if (!frame.OpenWindow(why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+        ASSERT_TRUE(frame.Start({.width = w, .height = h}, why)) << why;
         scene.random().Seed(20251226u);
         game = scenes::BuildGame(scene);
         flow = scenes::BuildFlow(scene, game, {store, services, dialogs, os});
@@ -82,10 +78,7 @@ protected:
         if (scene.started() && !scene.quitting()) scene.Quit();
     }
     render::Image Draw(const std::string& tag) {
-        target.Bind();
-        renderer.Render(scene, w, h);
-        render::Image image = render::ReadPixels(w, h);
-        render::OffscreenTarget::BindDefault();
+        render::Image image = frame.Draw(scene);
         if (const char* dir = std::getenv("LARK_TEST_SHOTS")) {
             std::string why;
             render::WritePng(std::string(dir) + "/aids_" + GetParam().name + "_" + tag + ".png", image, why);
@@ -153,9 +146,7 @@ protected:
         return width;
     }
 
-    platform::GlfwWindow window;
-    render::GlRenderer renderer;
-    render::OffscreenTarget target;
+    larktest::GlFrame frame;
     platform::MemorySaveStore store;
     platform::HeadlessGameServices services{{scenes::RatingUIData::kLeaderboard}};
     platform::HeadlessDialogs dialogs;

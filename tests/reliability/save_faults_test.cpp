@@ -26,6 +26,7 @@
 
 #include "engine/log.h"
 #include "platform/desktop_save_store.h"
+#include "support/temp_folder.h"
 
 namespace savefaults {
 namespace {
@@ -162,23 +163,8 @@ private:
     std::map<int, std::string> m_FdNames;
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device rd;
-        m_Path = fs::temp_directory_path() /
-                 ("larkspire-faults-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(m_Path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(m_Path, ec);
-    }
-    const fs::path& Path() const { return m_Path; }
-    fs::path operator/(const std::string& name) const { return m_Path / name; }
-
-private:
-    fs::path m_Path;
+struct TempFolder : larktest::TempFolder {
+    TempFolder() : larktest::TempFolder({.tag = "faults"}) {}
 };
 
 std::string ReadBytes(const fs::path& p) {

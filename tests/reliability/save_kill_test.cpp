@@ -33,6 +33,7 @@
 #include "engine/log.h"
 #include "platform/desktop_save_store.h"
 #include "reliability/kill_payload.h"
+#include "support/temp_folder.h"
 
 #ifndef LARK_KILL_CHILD
 #error "LARK_KILL_CHILD (the path of save_kill_child) is set by tests/reliability/CMakeLists.txt"
@@ -47,22 +48,8 @@ namespace fs = std::filesystem;
 using platform::DesktopSaveStore;
 using Clock = std::chrono::steady_clock;
 
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& tag) {
-        std::random_device rd;
-        m_Path = fs::temp_directory_path() /
-                 ("larkspire-kill-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(m_Path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(m_Path, ec);
-    }
-    const fs::path& Path() const { return m_Path; }
-
-private:
-    fs::path m_Path;
+struct TempFolder : larktest::TempFolder {
+    explicit TempFolder(const std::string& tag) : larktest::TempFolder({.tag = "kill-" + tag}) {}
 };
 
 // When to kill: after the child's first `acks` saves of this life are done, `delay` later.

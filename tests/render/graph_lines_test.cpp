@@ -25,6 +25,7 @@
 #include "scene/hud_data.h"
 #include "scene/rating_data.h"
 #include "settings/rating.h"
+#include "support/gl_frame.h"
 
 namespace {
 
@@ -45,13 +46,8 @@ protected:
     void SetUp() override {
         w = GetParam().width, h = GetParam().height;
         std::string why;
-        platform::WindowConfig config;
-        config.visible = false;
-        config.width = 320, config.height = 180;
-        if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
-        ASSERT_TRUE(renderer.Init(why)) << why;
-        ASSERT_TRUE(target.Create(w, h, why)) << why;
-        renderer.InstallTextMeasure();
+        if (!frame.OpenWindow(why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+        ASSERT_TRUE(frame.Start({.width = w, .height = h}, why)) << why;
         // Three games rated far apart, so both segments slope steeply (one up, one down).
         const std::vector<RatingData> games = {
             {.GoodPercentage = 20.0f, .BallPercentage = 9.0f, .AimAngle = 1.5f},
@@ -73,10 +69,7 @@ protected:
         if (scene.started() && !scene.quitting()) scene.Quit();
     }
     render::Image Draw() {
-        target.Bind();
-        renderer.Render(scene, w, h);
-        render::Image image = render::ReadPixels(w, h);
-        render::OffscreenTarget::BindDefault();
+        render::Image image = frame.Draw(scene);
         if (const char* dir = std::getenv("LARK_TEST_SHOTS")) {
             std::string why;
             render::WritePng(std::string(dir) + "/graph_lines_" + GetParam().name + ".png", image, why);
@@ -94,9 +87,7 @@ protected:
     // Channel c at screen point (x, y), y up.
     int At(const render::Image& img, int x, int y, int c) const { return img.At(x, h - 1 - y, c); }
 
-    platform::GlfwWindow window;
-    render::GlRenderer renderer;
-    render::OffscreenTarget target;
+    larktest::GlFrame frame;
     platform::MemorySaveStore store;
     platform::HeadlessGameServices services{{scenes::RatingUIData::kLeaderboard}};
     platform::HeadlessDialogs dialogs;
@@ -186,16 +177,10 @@ namespace {
 // scissor-only mask) nor as the whole sheet (no mask).
 TEST(GraphLinesTurnedMask, ATurnedWindowShowsItsContentOnlyInsideItsTurnedEdges) {
     constexpr int kW = 400, kH = 300;
-    platform::GlfwWindow window;
+    larktest::GlFrame frame;
     std::string why;
-    platform::WindowConfig config;
-    config.visible = false;
-    config.width = 320, config.height = 180;
-    if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
-    render::GlRenderer renderer;
-    ASSERT_TRUE(renderer.Init(why)) << why;
-    render::OffscreenTarget target;
-    ASSERT_TRUE(target.Create(kW, kH, why)) << why;
+    if (!frame.OpenWindow(why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+    ASSERT_TRUE(frame.Start({.width = kW, .height = kH, .measureText = false}, why)) << why;
 
     engine::Scene scene;
     engine::GameObject* canvas = scene.CreateObject("Canvas");
@@ -222,10 +207,7 @@ TEST(GraphLinesTurnedMask, ATurnedWindowShowsItsContentOnlyInsideItsTurnedEdges)
     sheet->AddComponent<engine::Image>()->color = engine::Color::White();
     scene.Start();
 
-    target.Bind();
-    renderer.Render(scene, kW, kH);
-    const render::Image img = render::ReadPixels(kW, kH);
-    render::OffscreenTarget::BindDefault();
+    const render::Image img = frame.Draw(scene);
     auto white = [&](int x, int y) { return img.At(x, kH - 1 - y, 0) > 200; };
     const struct {
         int x, y;

@@ -28,6 +28,7 @@
 #include "scene/table_visuals.h"
 #include "scene/tutorial_data.h"
 #include "scene/ui_place.h"
+#include "support/gl_frame.h"
 
 namespace {
 
@@ -188,13 +189,8 @@ protected:
 
     void SetUp() override {
         std::string why;
-        platform::WindowConfig config;
-        config.visible = false;
-        config.width = 320, config.height = 180;
-        if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
-        ASSERT_TRUE(renderer.Init(why)) << why;
-        ASSERT_TRUE(target.Create(kWidth, kHeight, why)) << why;
-        renderer.InstallTextMeasure();
+        if (!frame.OpenWindow(why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+        ASSERT_TRUE(frame.Start({.width = kWidth, .height = kHeight}, why)) << why;
         game = scenes::BuildGame(scene);
         scenes::AddTableVisuals(scene, game);
         game.view.viewCamera->backgroundColor = kBackground;
@@ -209,10 +205,7 @@ protected:
         game.player->MaximumBallCount = 20;
         game.player->InitialSpawnBall();
         scene.Frame(1.0f / 60.0f);
-        target.Bind();
-        renderer.Render(scene, kWidth, kHeight);
-        image = render::ReadPixels(kWidth, kHeight);
-        render::OffscreenTarget::BindDefault();
+        image = frame.Draw(scene);
     }
     void TearDown() override {
         if (scene.started() && !scene.quitting()) scene.Quit();
@@ -226,9 +219,7 @@ protected:
     // (background, balls, rails) has ratios near 1 or below.
     static bool Green(int r, int g, int b) { return g > 60 && 2 * g > 3 * r && 2 * g > 3 * b; }
 
-    platform::GlfwWindow window;
-    render::GlRenderer renderer;
-    render::OffscreenTarget target;
+    larktest::GlFrame frame;
     engine::Scene scene;
     scenes::GameScene game;
     render::Image image;
@@ -273,7 +264,7 @@ TEST_F(RenderFrame, TextMeasureUsesTheBakedFont) {
     engine::Text probe;
     probe.text = "±0.5°";
     probe.fontSize = 36.0f;
-    EXPECT_FLOAT_EQ(probe.preferredWidth(), renderer.atlas().LineWidth(probe.text, 36.0f));
+    EXPECT_FLOAT_EQ(probe.preferredWidth(), frame.renderer.atlas().LineWidth(probe.text, 36.0f));
 }
 
 } // namespace
@@ -286,13 +277,8 @@ protected:
 
     void SetUp() override {
         std::string why;
-        platform::WindowConfig config;
-        config.visible = false;
-        config.width = 320, config.height = 180;
-        if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
-        ASSERT_TRUE(renderer.Init(why)) << why;
-        ASSERT_TRUE(target.Create(kWidth, kHeight, why)) << why;
-        renderer.InstallTextMeasure();
+        if (!frame.OpenWindow(why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+        ASSERT_TRUE(frame.Start({.width = kWidth, .height = kHeight}, why)) << why;
         game = scenes::BuildGame(scene);
         flow = scenes::BuildFlow(scene, game, {store, services, dialogs, os});
         tutorial = scenes::BuildTutorial(scene, game, flow);
@@ -308,10 +294,7 @@ protected:
         if (scene.started() && !scene.quitting()) scene.Quit();
     }
     render::Image Draw() {
-        target.Bind();
-        renderer.Render(scene, kWidth, kHeight);
-        render::Image image = render::ReadPixels(kWidth, kHeight);
-        render::OffscreenTarget::BindDefault();
+        render::Image image = frame.Draw(scene);
         return image;
     }
     // Sum of channel differences over a screen rect (bottom-left origin, pixels).
@@ -333,9 +316,7 @@ protected:
         return tutorial.overlays.front();
     }
 
-    platform::GlfwWindow window;
-    render::GlRenderer renderer;
-    render::OffscreenTarget target;
+    larktest::GlFrame frame;
     platform::MemorySaveStore store;
     platform::HeadlessGameServices services{{scenes::RatingUIData::kLeaderboard}};
     platform::HeadlessDialogs dialogs;
@@ -518,13 +499,8 @@ protected:
 
     void SetUp() override {
         std::string why;
-        platform::WindowConfig config;
-        config.visible = false;
-        config.width = 320, config.height = 180;
-        if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
-        ASSERT_TRUE(renderer.Init(why)) << why;
-        ASSERT_TRUE(target.Create(kWidth, kHeight, why)) << why;
-        renderer.InstallTextMeasure();
+        if (!frame.OpenWindow(why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+        ASSERT_TRUE(frame.Start({.width = kWidth, .height = kHeight}, why)) << why;
         game = scenes::BuildGame(scene);
         flow = scenes::BuildFlow(scene, game, {store, services, dialogs, os});
         scenes::AddTableVisuals(scene, game);
@@ -539,10 +515,7 @@ protected:
         if (scene.started() && !scene.quitting()) scene.Quit();
     }
     render::Image Draw() {
-        target.Bind();
-        renderer.Render(scene, kWidth, kHeight);
-        render::Image image = render::ReadPixels(kWidth, kHeight);
-        render::OffscreenTarget::BindDefault();
+        render::Image image = frame.Draw(scene);
         return image;
     }
     // Pixels (image rows from the top) whose channels differ by more than `by` in sum.
@@ -559,9 +532,7 @@ protected:
         return n;
     }
 
-    platform::GlfwWindow window;
-    render::GlRenderer renderer;
-    render::OffscreenTarget target;
+    larktest::GlFrame frame;
     platform::MemorySaveStore store;
     platform::HeadlessGameServices services{{scenes::RatingUIData::kLeaderboard}};
     platform::HeadlessDialogs dialogs;
@@ -648,12 +619,8 @@ protected:
 
     void SetUp() override {
         std::string why;
-        platform::WindowConfig config;
-        config.visible = false;
-        config.width = 320, config.height = 180;
-        if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
-        ASSERT_TRUE(renderer.Init(why)) << why;
-        ASSERT_TRUE(target.Create(kWidth, kHeight, why)) << why;
+        if (!frame.OpenWindow(why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+        ASSERT_TRUE(frame.Start({.width = kWidth, .height = kHeight, .measureText = false}, why)) << why;
         engine::GameObject* canvasObject = scene.CreateObject("Canvas");
         auto* canvas = canvasObject->AddComponent<engine::Canvas>();
         canvas->scaleMode = engine::Canvas::ScaleMode::ConstantPixelSize;
@@ -671,16 +638,11 @@ protected:
         if (scene.started() && !scene.quitting()) scene.Quit();
     }
     render::Image Draw() {
-        target.Bind();
-        renderer.Render(scene, kWidth, kHeight);
-        render::Image image = render::ReadPixels(kWidth, kHeight);
-        render::OffscreenTarget::BindDefault();
+        render::Image image = frame.Draw(scene);
         return image;
     }
 
-    platform::GlfwWindow window;
-    render::GlRenderer renderer;
-    render::OffscreenTarget target;
+    larktest::GlFrame frame;
     engine::Scene scene;
     engine::Text* text = nullptr;
 };

@@ -39,6 +39,7 @@
 #include "render/text_atlas.h"
 #include "scene/rating_data.h"
 #include "scene/tutorial_data.h"
+#include "support/headless_session.h"
 
 namespace {
 
@@ -107,15 +108,14 @@ protected:
     }
     void TearDown() override {
         if (session && !session->quitRequested()) session->Quit();
-        session.reset();
+        session = nullptr;
+        headless.reset();
         engine::Text::SetMeasure({});
     }
     void Begin(bool firstRun) {
-        if (!firstRun) store.Save(Snooker::GameController::kTutorialKey, true);
-        session = std::make_unique<app::GameSession>(app::Options{},
-                                                     app::SessionBackends{store, services, os, notes});
-        session->Fit(1280, 720);
-        session->Start();
+        headless = std::make_unique<larktest::HeadlessSession>(larktest::HeadlessSessionConfig{
+            .seed = std::nullopt, .tutorialSeen = !firstRun, .store = &store});
+        session = &headless->session;
         Run(0.6f);
     }
     app::WindowedGame& G() { return session->game(); }
@@ -315,11 +315,9 @@ protected:
     render::Image frame;
     std::string gallery;
 
-    platform::MemorySaveStore store;
-    platform::LocalGameServices services{store, {scenes::RatingUIData::kLeaderboard}};
-    platform::HeadlessOsServices os;
-    platform::HeadlessNotifications notes;
-    std::unique_ptr<app::GameSession> session;
+    platform::MemorySaveStore store; // kept across Begin: a case may refuse saves first
+    std::unique_ptr<larktest::HeadlessSession> headless;
+    app::GameSession* session = nullptr; // the headless one's, while there is one
     int width = 1280, height = 720;
 };
 
@@ -695,7 +693,8 @@ TEST_F(ScreenWalk, TheSaveNoticeNamesTheReasonAndCoversNoControl) {
             EXPECT_FALSE(n.badge->activeInHierarchy()) << "a save that went through clears the notice";
         }
         session->Quit();
-        session.reset();
+        session = nullptr;
+        headless.reset();
         store.SetReadOnly(Off::None);
     }
 }

@@ -14,6 +14,7 @@
 #include "render/capture.h"
 #include "render/gl_renderer.h"
 #include "scene/rating_data.h"
+#include "support/gl_frame.h"
 
 namespace {
 
@@ -27,13 +28,8 @@ protected:
 
     void SetUp() override {
         std::string why;
-        platform::WindowConfig config;
-        config.visible = false;
-        config.width = 320, config.height = 180;
-        if (!window.Open(config, why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
-        ASSERT_TRUE(renderer.Init(why)) << why;
-        ASSERT_TRUE(target.Create(kWidth, kHeight, why)) << why;
-        renderer.InstallTextMeasure();
+        if (!frame.OpenWindow(why)) GTEST_SKIP() << "no display for a GLES 3 context (" << why << ")";
+        ASSERT_TRUE(frame.Start({.width = kWidth, .height = kHeight}, why)) << why;
         // A returning player: the first run's tutorial takes no press beside its hole.
         store.Save("Tutorial", true);
         g = app::BuildWindowedGame(scene, {store, services, dialogs, os});
@@ -70,9 +66,7 @@ protected:
             scene.Frame(kStep);
     }
 
-    platform::GlfwWindow window;
-    render::GlRenderer renderer;
-    render::OffscreenTarget target;
+    larktest::GlFrame frame;
     platform::MemorySaveStore store;
     platform::HeadlessGameServices services{{scenes::RatingUIData::kLeaderboard}};
     platform::HeadlessDialogs dialogs;
@@ -134,10 +128,7 @@ TEST_F(WindowedFlow, KeysPressTheButtonsTheyStandFor) {
 // Drawn, Start is its own green fill, not the renderer's white for a sprite it does not
 // know. 200 rejects white and near-white (a box with no fill is 255 in every channel).
 TEST_F(WindowedFlow, StartIsDrawnInColourNotAsAWhiteBox) {
-    target.Bind();
-    renderer.Render(scene, kWidth, kHeight);
-    const render::Image image = render::ReadPixels(kWidth, kHeight);
-    render::OffscreenTarget::BindDefault();
+    const render::Image image = frame.Draw(scene);
     const engine::Rect r =
         g.flow.startButton->gameObject().GetComponent<engine::RectTransform>()->screenRect();
     // Just inside the corner, clear of the caption.

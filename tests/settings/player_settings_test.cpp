@@ -24,6 +24,7 @@
 #include "scene/settings_data.h"
 #include "scene/view_data.h"
 #include "settings/player_settings.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -136,20 +137,13 @@ protected:
     void SetUp() override {
         m_Volume = engine::AudioListener::volume();
         engine::AudioListener::SetVolume(0.5f);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              (std::string("larkspire-settings-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
     }
-    void TearDown() override {
-        engine::AudioListener::SetVolume(m_Volume);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { engine::AudioListener::SetVolume(m_Volume); }
     fs::path File() const { return dir / DesktopSaveStore::kFileName; }
 
     engine::LogCapture log;
-    fs::path dir;
+    const larktest::TempFolder temp{{.tag = "settings"}};
+    const fs::path& dir = temp.Path();
 
 private:
     float m_Volume = 1.0f;

@@ -29,6 +29,7 @@
 #include "simulation/numerical_collider_solver.h"
 #include "simulation/pocket.h"
 #include "simulation/snooker_physic_engine.h"
+#include "support/rng.h"
 
 namespace {
 
@@ -43,23 +44,7 @@ using Veltrane::Snooker::Physic::LargestSquareWithRootAtMost;
 using Veltrane::Snooker::Physic::Pocket;
 using Access = Veltrane::Snooker::Physic::NumericalColliderSolverTestAccess;
 
-// A small seeded generator of our own, so the cases are the same on every library.
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : m_State(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    std::uint32_t Next() {
-        m_State = m_State * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<std::uint32_t>(m_State >> 33);
-    }
-    // In [lo, hi].
-    float Range(float lo, float hi) {
-        return lo + (hi - lo) * (static_cast<float>(Next() >> 8) / 16777215.0f);
-    }
-    int Int(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
-
-private:
-    std::uint64_t m_State;
-};
+using larktest::Rng;
 
 bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

@@ -29,10 +29,7 @@
 #include "simulation/physical_ball.h"
 #include "simulation/pocket.h"
 #include "simulation/snooker_physic_engine.h"
-
-namespace larktest {
-long AllocationCount(); // solver_test.cpp
-} // namespace larktest
+#include "support/allocation_counter.h"
 
 namespace {
 

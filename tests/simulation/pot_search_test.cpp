@@ -25,10 +25,8 @@
 #include "simulation/pocket.h"
 #include "simulation/snooker_math.h"
 #include "simulation/snooker_physic_engine.h"
-
-namespace larktest {
-long AllocationCount(); // solver_test.cpp
-} // namespace larktest
+#include "support/allocation_counter.h"
+#include "support/solver_rig.h"
 
 namespace {
 
@@ -77,17 +75,11 @@ std::vector<float> CoarseScan() {
 class PotSearchMouth : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::GameObject* root = scene.CreateObject("Simulation");
-        engine = root->AddComponent<SnookerPhysicEngine>();
-        solver = root->AddComponent<NumericalColliderSolver>();
-        solver->SnookerEngine = engine;
-        engine->Solver = solver;
-        engine->SimulationStepPerSeconds = 100;
-        engine->TableDecelaration = 12;
-        engine->BallCushionDampMax = 0.9f;
-        engine->BallCushionDampMin = 0.7f;
-        engine->MaximumSimluationTime = 10;
-        engine->InitialWhiteBallSpeed = 250;
+        // The game's shot parameters.
+        const larktest::SolverRig rig = larktest::AddSolverRig(
+            scene, {.tableDeceleration = 12, .cushionDampMax = 0.9f, .cushionDampMin = 0.7f});
+        engine = rig.engine;
+        solver = rig.solver;
 
         pocket = scene.CreateObject("Pocket")->AddComponent<Pocket>();
         leftJaw = scene.CreateObject("LeftJaw")->AddComponent<RecordingJaw>();

@@ -3,15 +3,10 @@
 // which one step resolves things (pairs, cushions, jaws, one record per ball), the
 // two fixed error texts, the guard against a cushion contact without speed across the
 // line, and that a step does not allocate.
-//
-// This file also holds the test binary's allocation counter (see the bottom); the
-// pot-search and engine tests read it through larktest::AllocationCount().
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -23,10 +18,8 @@
 #include "simulation/colliders.h"
 #include "simulation/numerical_collider_solver.h"
 #include "simulation/snooker_physic_engine.h"
-
-namespace larktest {
-long AllocationCount();
-} // namespace larktest
+#include "support/allocation_counter.h"
+#include "support/solver_rig.h"
 
 namespace {
 
@@ -53,17 +46,9 @@ bool SameState(const BallStat& a, const BallStat& b) {
 class SolverRig : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::GameObject* root = scene.CreateObject("Simulation");
-        engine = root->AddComponent<SnookerPhysicEngine>();
-        solver = root->AddComponent<NumericalColliderSolver>();
-        solver->SnookerEngine = engine;
-        engine->Solver = solver;
-        engine->SimulationStepPerSeconds = 100;
-        engine->TableDecelaration = 0;
-        engine->BallCushionDampMax = 0.9f;
-        engine->BallCushionDampMin = 0.5f;
-        engine->MaximumSimluationTime = 10;
-        engine->InitialWhiteBallSpeed = 250;
+        const larktest::SolverRig rig = larktest::AddSolverRig(scene);
+        engine = rig.engine;
+        solver = rig.solver;
         scene.Start();
     }
 
@@ -508,54 +493,3 @@ TEST_F(SolverRig, AStepDoesNotAllocateOnceThePathsHaveRoom) {
 }
 
 } // namespace
-
-// ---- Allocation counter for the whole test binary -------------------------------------
-// Replaces the global operator new to count calls; memory comes from malloc as usual.
-// Tests compare the count before and after the code that must not allocate.
-namespace larktest {
-namespace {
-std::atomic<long> g_Allocations{0};
-}
-long AllocationCount() {
-    return g_Allocations.load(std::memory_order_relaxed);
-}
-} // namespace larktest
-
-// GCC cannot see that this new and the deletes below pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    larktest::g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-// Every other form too: a library that allocates with the sanitizer's nothrow or array
-// new and frees with the delete above would be an allocation/deallocation mismatch.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    larktest::g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return operator new(size, std::nothrow);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}

@@ -22,6 +22,7 @@
 #include "simulation/ball_stat.h"
 #include "simulation/numerical_collider_solver.h"
 #include "simulation/snooker_physic_engine.h"
+#include "support/rng.h"
 
 namespace {
 
@@ -38,19 +39,7 @@ bool SameBits(Vector2 a, Vector2 b) {
     return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y);
 }
 
-// Small seeded generator, the same on every library.
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : m_State(seed * 0x9E3779B97F4A7C15ull + 7) {}
-    std::uint32_t Next() {
-        m_State = m_State * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<std::uint32_t>(m_State >> 32);
-    }
-    float AnyFloat() { return std::bit_cast<float>(Next()); }
-
-private:
-    std::uint64_t m_State;
-};
+using larktest::Rng;
 
 // The identity the shortcut stands on: x / (1 − 2⁻²⁴) is the next float away from zero
 // (the bit pattern plus one) for every normal x, and x itself for zero and every

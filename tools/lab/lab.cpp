@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/detmath.h"
+#include "engine/flags.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/text.h"
@@ -75,26 +76,6 @@ struct Parsed {
     Options options;
     std::string error; // empty when the command line was good
 };
-
-template <typename T>
-std::optional<T> ParseInteger(const std::string& text, T lo, T hi) {
-    T value{};
-    if (text.empty()) return std::nullopt;
-    const char* last = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), last, value);
-    if (ec != std::errc() || ptr != last || value < lo || value > hi) return std::nullopt;
-    return value;
-}
-
-std::optional<float> ParseFloat(const std::string& text, float lo, float hi) {
-    float value = 0.0f;
-    if (text.empty()) return std::nullopt;
-    const char* last = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), last, value);
-    if (ec != std::errc() || ptr != last || !std::isfinite(value) || value < lo || value > hi)
-        return std::nullopt;
-    return value;
-}
 
 std::optional<Mode> ParseMode(const std::string& text) {
     for (int i = 0; i < kModeCount; ++i)
@@ -157,23 +138,17 @@ Parsed Parse(const std::vector<std::string>& args) {
     const bool difficulty = r.options.command == Command::Difficulty;
     const bool daily = r.options.command == Command::Daily;
 
-    for (size_t i = first; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        // Both "--flag value" and "--flag=value".
-        std::string name = a, value;
-        bool inlineValue = false;
-        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            inlineValue = true;
-        }
+    engine::FlagReader flags(args, first);
+    while (flags.Next()) {
+        const std::string& a = flags.Argument();
+        const std::string& name = flags.Name();
+        std::string value;
         auto takeValue = [&]() -> bool {
-            if (inlineValue) return true;
-            if (i + 1 >= args.size()) return false;
-            value = args[++i];
-            return true;
+            const auto v = flags.Value();
+            if (v) value = *v;
+            return v.has_value();
         };
-        auto noValue = [&]() { return !inlineValue; };
+        auto noValue = [&]() { return !flags.HasInlineValue(); };
 
         if (name == "--help" || name == "-h") {
             if (!noValue()) return fail("--help takes no value");
@@ -187,7 +162,7 @@ Parsed Parse(const std::vector<std::string>& args) {
             return fail("unknown argument '" + a + "' for daily (it takes --date YYYY-MM-DD)");
         } else if (difficulty && name == "--sigma") {
             if (!takeValue()) return fail("--sigma needs an angle in degrees");
-            auto d = ParseFloat(value, 0.0f, 10.0f);
+            auto d = engine::ParseFloat(value, 0.0f, 10.0f);
             if (!d) return fail("--sigma needs degrees from 0 to 10, not '" + value + "'");
             r.options.sigma = *d;
         } else if (name == "--mode") {
@@ -201,12 +176,12 @@ Parsed Parse(const std::vector<std::string>& args) {
                 return fail("unknown spawn condition '" + value + "'; one of " + ConditionNames());
         } else if (name == "--seed") {
             if (!takeValue()) return fail("--seed needs a number");
-            auto n = ParseInteger<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
+            auto n = engine::ParseInteger<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
             if (!n) return fail("--seed needs a whole number from 0 to 4294967295, not '" + value + "'");
             r.options.seed = *n;
         } else if (name == "--count") {
             if (!takeValue()) return fail("--count needs a number");
-            auto n = ParseInteger<long>(value, 1, kMaxCount);
+            auto n = engine::ParseInteger<long>(value, 1, kMaxCount);
             if (!n) return fail("--count needs a whole number from 1 to 10000000, not '" + value + "'");
             r.options.count = *n;
         } else if (place && name == "--strike") {
@@ -214,7 +189,7 @@ Parsed Parse(const std::vector<std::string>& args) {
             r.options.strike = true;
         } else if ((place || potCheck) && name == "--aim-error") {
             if (!takeValue()) return fail("--aim-error needs an angle in degrees");
-            auto d = ParseFloat(value, -kMaxAimError, kMaxAimError);
+            auto d = engine::ParseFloat(value, -kMaxAimError, kMaxAimError);
             if (!d) return fail("--aim-error needs degrees from -90 to 90, not '" + value + "'");
             r.options.aimError = *d;
             r.options.aimErrorGiven = true;

@@ -1,6 +1,7 @@
 // GameMode: the mode a game is played in, as the game controller holds it in
-// CurrentGameMode. It stands on its own so that the settings, the player controller
-// and the rating store can take the mode without seeing the game controller.
+// CurrentGameMode. It is a layer of its own under the game's folders, so the settings,
+// the player controller and the rating store take the mode without including the
+// flow that sets it.
 //
 //   settings->LoadAimAssitAndMute(Veltrane::Snooker::GameMode::Rating);
 #pragma once
