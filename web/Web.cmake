@@ -14,8 +14,11 @@
 set(LARK_WEB_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 # Asserts stay, as in every build; debug info would make the download tens of megabytes.
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2")
-set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2")
+# The page is built for size (a phone's first visit downloads all of it); the shot's
+# simulation and the trainer's trials, where a frame's time goes, keep -O2 (see
+# lark_web_backends). The optimisation level changes no result: contraction stays off.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-Os")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-Os")
 
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${LARK_WEB_DIR}/compat/std_compat.h>")
 # engine/coroutine.h takes <experimental/coroutine> here, which clang 14 calls deprecated.
@@ -61,6 +64,9 @@ add_custom_target(lark_web_icons DEPENDS ${lark_web_icons})
 # -lglfw -lopenal -lGLESv2 -lstb, the browser gets from emscripten's own libraries.
 function(lark_web_backends platform render program)
   target_sources(${render} PRIVATE "${LARK_WEB_DIR}/stb_impl.c")
+  # The hot loops: the shot and the potting window's trials (given after -Os, so they win).
+  target_compile_options(lark_simulation PRIVATE -O2)
+  target_compile_options(lark_training PRIVATE -O2)
   # The save document's reader catches what the JSON library might throw; only there
   # are exceptions compiled in (elsewhere they would slow every call in the frame loop).
   get_target_property(platform_sources ${platform} SOURCES)
@@ -77,6 +83,8 @@ function(lark_web_backends platform render program)
       -sUSE_GLFW=3
       -lopenal
       -sALLOW_MEMORY_GROWTH=1
+      # The small allocator: steady play allocates almost nothing, and it is a third the size.
+      -sMALLOC=emmalloc
       -sDISABLE_EXCEPTION_CATCHING=0
       -sENVIRONMENT=web
       -sEXIT_RUNTIME=0
