@@ -1,9 +1,7 @@
 #version 300 es
-// One shader for the table, balls and cue; uKind picks the surface:
-//   0 plain lit (rails, cushions), 1 cloth (nap, markings, ball shadows),
-//   2 ball (glossy), 3 pocket hole, 4 cue (wood along its length, uv.y in cm from the tip),
-//   5 assist lines on the cloth (from the overlay's parameters), 6 matte (the floor),
-//   7 the grid assist (lines across the bed at sixteenths of its length, eighths of its width).
+// One shader for the table, balls and cue; uKind picks the surface, one of the kMesh*
+// ids (shader_ids.list; the build puts them after the #version line). The grid assist
+// draws lines across the bed at sixteenths of its length, eighths of its width.
 // Colours are linear; the output is gamma-encoded.
 precision highp float;
 
@@ -135,7 +133,7 @@ void main() {
     vec3 base = uColor.rgb;
     float alpha = uColor.a * _Alpha;
     vec3 color;
-    if (uKind == 1) {
+    if (uKind == kMeshCloth) {
         // The nap: fibres laid along the length, a fine grain and a faint sheen that
         // changes as the view runs with or against them.
         vec2 p = vWorld.xz;
@@ -146,7 +144,7 @@ void main() {
         color = Light(cloth, n, 8.0, 0.015);
         if (uMarkings == 1) color = mix(color, vec3(0.85, 0.88, 0.85) * 0.75, Markings(p) * 0.8);
         color *= ContactShadow(vWorld);
-    } else if (uKind == 2) {
+    } else if (uKind == kMeshBall) {
         vec3 v = normalize(uCameraPosition - vWorld);
         float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
         color = Light(base, n, 90.0, 0.9);
@@ -155,10 +153,10 @@ void main() {
         color = mix(color, env + color * 0.5, fresnel * 0.6);
         // Shadowed underside where the ball meets the cloth.
         color *= mix(0.45, 1.0, smoothstep(-0.9, -0.2, n.y));
-    } else if (uKind == 3) {
+    } else if (uKind == kMeshPocket) {
         float r = length(vUv - vec2(0.5)) * 2.0;
         color = mix(vec3(0.004), vec3(0.02, 0.015, 0.01), smoothstep(0.7, 1.0, r));
-    } else if (uKind == 4) {
+    } else if (uKind == kMeshCue) {
         float fromTip = vUv.y;
         vec3 wood;
         if (fromTip < 1.1) wood = vec3(0.05, 0.09, 0.25);        // chalked tip
@@ -168,7 +166,7 @@ void main() {
         else wood = vec3(0.06, 0.025, 0.015);                   // ebony butt
         wood *= 0.9 + 0.1 * ValueNoise(vec2(vUv.x * 40.0, fromTip * 0.6));
         color = Light(wood * base, n, 40.0, 0.35);
-    } else if (uKind == 5) {
+    } else if (uKind == kMeshAssistLines) {
         vec2 p = vWorld.xz;
         float aim = LineCoverage(p, vec2(_X, _Y), _AimRotation, _AimLineWidth);
         float pot = LineCoverage(p, vec2(_X1, _Y1), _PotRotation, _PotLineWidth);
@@ -176,7 +174,7 @@ void main() {
         if (cover <= 0.001) discard;
         color = aim >= pot ? vec3(0.95) : vec3(1.0, 0.85, 0.2);
         alpha *= cover * 0.9;
-    } else if (uKind == 7) {
+    } else if (uKind == kMeshGrid) {
         // uv runs 0..1 over the bed; the lines are a constant 2 pixels wide on screen
         // so the far end of the grid neither vanishes nor blurs into a sheet.
         vec2 cells = vUv * vec2(16.0, 8.0);
@@ -185,7 +183,7 @@ void main() {
         if (line <= 0.001) discard;
         color = vec3(0.85, 0.9, 0.85);
         alpha *= line * 0.45;
-    } else if (uKind == 6) {
+    } else if (uKind == kMeshMatte) {
         color = Light(base, n, 1.0, 0.0);
     } else {
         // Varnished wood: a tight, faint highlight.
