@@ -495,7 +495,9 @@ MeshSurface SurfaceFor(const MeshItem& item) {
     case MeshKind::TableOverlay:
         return MeshSurface::AssistLines;
     default:
-        return item.renderer->material == "matte" ? MeshSurface::Matte : MeshSurface::Plain;
+        if (item.renderer->material == "matte") return MeshSurface::Matte;
+        if (item.renderer->material == "lamp") return MeshSurface::Lamp;
+        return MeshSurface::Plain;
     }
 }
 

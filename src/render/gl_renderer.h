@@ -11,7 +11,8 @@
 //   renderer.Render(scene, framebufferWidth, framebufferHeight);
 //
 // It draws into whatever framebuffer is bound. Unknown mesh names are skipped with one
-// log line each. Materials: "ghost" draws see-through, "matte" without highlights;
+// log line each. Materials: "ghost" draws see-through, "matte" without highlights,
+// "lamp" glows on its underside (the lamp over the table);
 // anything else is the mesh's own surface.
 //
 // What is drawn and in which order is the draw lists' job (draw_lists.h, no GL); this
