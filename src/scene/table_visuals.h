@@ -24,7 +24,7 @@ struct TableVisualsData {
     static constexpr engine::Color kCushionCloth{0.016f, 0.17f, 0.03f, 1.0f};
     static constexpr engine::Color kWood{0.075f, 0.02f, 0.007f, 1.0f};
     static constexpr engine::Color kFloor{0.03f, 0.018f, 0.011f, 1.0f};
-    static constexpr engine::Color kWall{0.032f, 0.03f, 0.028f, 1.0f};
+    static constexpr engine::Color kWall{0.05f, 0.045f, 0.04f, 1.0f};
     static constexpr engine::Color kLamp{1.0f, 0.95f, 0.85f, 1.0f};
     static constexpr engine::Color kCueBall{0.85f, 0.84f, 0.74f, 1.0f};
     static constexpr engine::Color kRed{0.55f, 0.006f, 0.008f, 1.0f};

@@ -209,15 +209,15 @@ void main() {
     } else if (uKind == kMeshMatte) {
         color = Light(base, n, 1.0, 0.0);
     } else if (uKind == kMeshLamp) {
-        // The glowing underside; the shade's sides and top stay dark.
-        color = n.y < -0.5 ? base * 1.4 : base * 0.05;
+        // The glowing underside in a dark green shade.
+        color = n.y < -0.5 ? base * 1.4 : vec3(0.004, 0.012, 0.006);
     } else {
         // Varnished wood: grain along the rail's length and a sharp varnish highlight.
         vec2 p = vWorld.xz;
         bool alongX = abs(p.y) > kLampHalf.y + 50.0;
         vec2 g = alongX ? vec2(p.x * 0.04, p.y * 1.8 + vWorld.y * 1.8) : vec2(p.y * 0.04, p.x * 1.8 + vWorld.y * 1.8);
         float grain = ValueNoise(g) * 0.6 + ValueNoise(g * vec2(3.0, 5.0)) * 0.4;
-        color = Light(base * (0.75 + 0.5 * grain), n, 200.0, 0.25);
+        color = Light(base * (0.75 + 0.5 * grain), n, 80.0, 0.06 + 0.04 * grain);
     }
     fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), alpha);
 }
