@@ -41,10 +41,11 @@ struct TableVisualsData {
     static constexpr float kFloorBelowBed = 80.0f;
     // The room round the table: walls this far from the table's centre, this high over
     // the floor, so that no view out of the table's area shows a void (cm).
-    static constexpr float kRoomHalfLength = 420.0f, kRoomHalfWidth = 330.0f, kRoomHeight = 300.0f;
-    // The lamp over the table, its glowing underside this far over the bed; the mesh
+    static constexpr float kRoomHalfLength = 420.0f, kRoomHalfWidth = 330.0f, kRoomHeight = 420.0f;
+    // The lamp over the table, its glowing underside this far over the bed (above every
+    // camera, so no view looks at the table through it); the mesh
     // shader's kLamp* constants light the room from the same rect (keep them equal).
-    static constexpr float kLampHalfLength = 100.0f, kLampHalfWidth = 45.0f, kLampOverBed = 110.0f;
+    static constexpr float kLampHalfLength = 100.0f, kLampHalfWidth = 45.0f, kLampOverBed = 240.0f;
     static constexpr float kLegSide = 14.0f;
     // A pocket's opening drawn a little wider than its capture circle, which a ball's
     // centre must reach: the ball's edge goes over the rim first.

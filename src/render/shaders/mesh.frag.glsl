@@ -43,7 +43,7 @@ out vec4 fragColor;
 
 // The lamp over the table: a glowing rect facing down, its centre over the table's
 // centre (table_visuals.h sizes the lamp's mesh to the same rect: keep them equal).
-const float kLampY = 107.4;            // the bed (-2.6) + 110
+const float kLampY = 237.4; // the bed (-2.6) + 240
 const vec2 kLampHalf = vec2(100.0, 45.0);
 // How far past the lamp's edge the light on the cloth has halved: the table's middle
 // is brighter than its cushions, and the room round it is dim.
@@ -82,7 +82,7 @@ vec3 Light(vec3 base, vec3 n, float shininess, float gloss) {
     float dist = max(length(toLamp), 1.0);
     vec3 l = toLamp / dist;
     float past = length(max(abs(vWorld.xz) - kLampHalf * 0.6, vec2(0.0))) / kLampSpread;
-    float falloff = 1.0 / (1.0 + dist * dist * 0.00002) / (1.0 + past * past);
+    float falloff = 1.0 / (1.0 + dist * dist * 0.000005) / (1.0 + past * past);
     float diffuse = max(dot(n, l), 0.0);
     // Sharp for a glossy surface, broad for a dull one.
     float shine = LampReflection(n, v, 600.0 / max(shininess, 1.0)) * gloss;
