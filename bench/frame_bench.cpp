@@ -8,7 +8,8 @@
 //
 //   ./build/larkspire-bench --benchmark_filter=Frame
 //
-// The renderer's frame of the same scene (aiming, 1280 x 720) on an offscreen EGL
+// The renderer's frame of the same scene (aiming, 1280 x 720; the _Phone twins at a
+// 390 x 844 phone's framebuffer at device pixel ratio 2, 780 x 1688) on an offscreen EGL
 // context, no display needed: BM_DrawLists_Aiming builds the draw lists alone (the walk
 // of the scene's meshes and canvases, no GL call); BM_Render_Aiming is the whole Render
 // as queued to the driver, so it includes Mesa llvmpipe's work on this thread;
@@ -122,6 +123,11 @@ struct Game {
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds; t += kDt)
             scene.Frame(kDt);
+    }
+    // A window resized to a phone's: the camera and canvases follow, as the window's do.
+    void Resize(int width, int height) {
+        g.view.viewCamera->SetPixelSize(width, height);
+        engine::Canvas::SetScreenSize(scene, {float(width), float(height)});
     }
     bool Aiming() const {
         return g.player->enabled() &&
@@ -239,11 +245,11 @@ BENCHMARK(BM_Frame_Replay)->Unit(benchmark::kMillisecond);
 // The offscreen context and the renderer, made before the game so that its texts
 // measure with the baked font, as in the window.
 struct Drawing {
-    static constexpr int kWidth = 1280, kHeight = 720;
-    Drawing() {
-        ok = gl.Open(kWidth, kHeight, why) && renderer.Init(why);
+    Drawing(int w, int h) : width(w), height(h) {
+        ok = gl.Open(width, height, why) && renderer.Init(why);
         if (ok) renderer.InstallTextMeasure();
     }
+    int width, height;
     render::OffscreenGl gl;
     render::GlRenderer renderer; // after the context: its GL names go while it is current
     std::string why;
@@ -252,8 +258,14 @@ struct Drawing {
 
 enum class Work { Lists, Render, RenderFinished };
 
-void RenderAiming(benchmark::State& state, Work work) {
-    Drawing d;
+struct FrameSize {
+    int width, height;
+};
+constexpr FrameSize kDesktop{.width = 1280, .height = 720};
+constexpr FrameSize kPhone{.width = 780, .height = 1688};
+
+void RenderAiming(benchmark::State& state, Work work, FrameSize size = kDesktop) {
+    Drawing d(size.width, size.height);
     if (!d.ok) {
         state.SkipWithError(d.why.c_str());
         return;
@@ -263,11 +275,12 @@ void RenderAiming(benchmark::State& state, Work work) {
         state.SkipWithError("the game did not reach the aim");
         return;
     }
+    game.Resize(size.width, size.height);
     game.Run(1.0f);
     d.gl.Bind();
     // The first frames upload and warn once; they are not steady play.
     for (int i = 0; i < 3; ++i)
-        d.renderer.Render(game.scene, Drawing::kWidth, Drawing::kHeight);
+        d.renderer.Render(game.scene, d.width, d.height);
     glFinish();
     long frames = 0;
     StartCounting();
@@ -275,7 +288,7 @@ void RenderAiming(benchmark::State& state, Work work) {
         if (work == Work::Lists) {
             d.renderer.BuildDrawLists(game.scene);
         } else {
-            d.renderer.Render(game.scene, Drawing::kWidth, Drawing::kHeight);
+            d.renderer.Render(game.scene, d.width, d.height);
             if (work == Work::RenderFinished) glFinish();
         }
         ++frames;
@@ -299,5 +312,15 @@ void BM_Render_Aiming_Finished(benchmark::State& state) {
     RenderAiming(state, Work::RenderFinished);
 }
 BENCHMARK(BM_Render_Aiming_Finished)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Render_Aiming_Phone(benchmark::State& state) {
+    RenderAiming(state, Work::Render, kPhone);
+}
+BENCHMARK(BM_Render_Aiming_Phone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Render_Aiming_Finished_Phone(benchmark::State& state) {
+    RenderAiming(state, Work::RenderFinished, kPhone);
+}
+BENCHMARK(BM_Render_Aiming_Finished_Phone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -11,25 +11,21 @@
 //   renderer.Render(scene, framebufferWidth, framebufferHeight);
 //
 // It draws into whatever framebuffer is bound. Unknown mesh names are skipped with one
-// log line each. Materials: "ghost" draws see-through, "matte" without highlights;
+// log line each. Materials: "ghost" draws see-through, "matte" without highlights,
+// "lamp" glows on its underside (the lamp over the table);
 // anything else is the mesh's own surface.
 //
-// The UI: images by their sprite (ui_sprites.h: procedural shapes and colours), texts
-// laid out by their wrap and bestFit, each clipped to the RectMask2Ds above it with a
-// scissor rect (a turned mask clips in the fragment shader instead); a transform's
-// rotation turns an object's subtree about its pivot (rect_transform.h); the animator poses "scale", "alpha",
-// "offsetX/Y" and "tintR/G/B" (widget_data.h) apply to an object's subtree (tint to its own graphics).
+// What is drawn and in which order is the draw lists' job (draw_lists.h, no GL); this
+// class compiles the shaders, uploads the meshes and the font atlas, and submits the lists.
 #pragma once
 
-#include <cstdint>
 #include <map>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/scene.h"
 #include "engine/ui/rect_transform.h"
+#include "render/draw_lists.h"
 #include "render/meshes.h"
 #include "render/text_atlas.h"
 
@@ -85,107 +81,23 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
-    struct UiVertex {
-        float x, y, u, v, r, g, b, a, mode;
-        float lx, ly, hx, hy; // shapes: offset from the centre and half size, pixels
-    };
-    // A turned mask: screen pixels to the mask's own frame, where it covers [0, w) x [0, h).
-    struct TurnedClip {
-        engine::ScreenAffine toLocal;
-        float w = 0.0f, h = 0.0f;
-        bool operator==(const TurnedClip& o) const {
-            const engine::ScreenAffine& a = toLocal;
-            const engine::ScreenAffine& b = o.toLocal;
-            return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty &&
-                   w == o.w && h == o.h;
-        }
-    };
-    // How many turned masks one graphic can be clipped by (uClip* in ui.frag.glsl).
-    static constexpr int kMaxTurnedClips = 2;
-    // A run of vertices drawn with one scissor state and one set of turned clips.
-    struct UiBatch {
-        std::size_t first = 0, count = 0;
-        bool clipped = false;
-        int x = 0, y = 0, w = 0, h = 0;
-        int turnedClips = 0;
-        TurnedClip turned[kMaxTurnedClips];
-    };
-    // Where and how an object's graphics are drawn this frame: its rect with the
-    // transforms' scale applied, the poses' alpha and the clip of its masks. Under a
-    // turned object the rect is the unscaled posed rect and `toScreen` carries the
-    // turns and scales to the screen.
-    struct Placement {
-        float x0, y0, x1, y1;
-        float scaleY;
-        float alpha;
-        bool clipped;
-        float cx0, cy0, cx1, cy1;
-        bool turned;
-        engine::ScreenAffine toScreen;
-        int turnedClips;
-        TurnedClip turnedClip[kMaxTurnedClips];
-    };
-
-    // One mesh renderer's draw this frame.
-    struct MeshItem {
-        const engine::MeshRenderer* renderer;
-        MeshKind kind;
-        engine::Matrix4x4 model;
-        float alpha;
-        float distance;
-    };
-
     GpuMesh Upload(const MeshData& data);
-    void BuildMeshList(const engine::Scene& scene);
     void SubmitMeshes(const engine::Camera& camera);
-    void BuildUiList(const engine::Scene& scene);
-    void WalkUi(const engine::GameObject& o);
     void SubmitUi(int width, int height);
-    Placement Place(const engine::GameObject& o, const engine::RectTransform& rt) const;
-    Placement PlaceTurned(const engine::GameObject& o, const engine::RectTransform& rt) const;
-    void AddGraphic(const engine::Graphic& g);
-    void AddGraphicVertices(const engine::Graphic& g, const Placement& place, float rgba[4]);
-    // The text's layout at this size and fit, from the cache when nothing changed.
-    const TextBlock& LaidOut(const engine::Text& text, float em, const TextFit& fit);
-    void UseClip(const Placement& p);
-    void AddFilled(const engine::Image& image, float x0, float y0, float x1, float y1, const float rgba[4]);
-    void AddDim(const engine::GameObject& o, float x0, float y0, float x1, float y1, const float rgba[4]);
-    void AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                 const float rgba[4], bool textured);
-    // A quad of a procedural shape; the local frame turns so that +y is (dirX, dirY).
-    void AddShape(float x0, float y0, float x1, float y1, const float rgba[4], int mode, float dirX = 0,
-                  float dirY = 1);
 
     bool m_Ready = false;
     bool m_MeasureInstalled = false;
-    mutable bool m_WarnedTurnedMasks = false;
     unsigned m_MeshProgram = 0;
     unsigned m_UiProgram = 0;
     unsigned m_UiVao = 0, m_UiVbo = 0;
     unsigned m_AtlasTexture = 0;
     std::map<MeshKind, GpuMesh> m_Meshes;
     std::map<std::string, int> m_UniformCache;
-    std::set<std::string> m_Warned;
     TextAtlas m_Atlas;
-    // The draw lists, kept between frames so that they reuse their storage.
-    std::vector<MeshItem> m_Opaque, m_Transparent;
-    std::vector<float> m_Balls; // contact shadows: x, y, z, radius per ball
-    std::vector<UiVertex> m_UiVertices;
-    std::vector<UiBatch> m_UiBatches;
-    std::vector<engine::MeshRenderer*> m_MeshRenderers;
-    std::vector<engine::Canvas*> m_Canvases, m_RootCanvases;
+    DrawLists m_Lists; // built with no GL call, then submitted
+    // The names the previous renderer set, pointing into its property block (which lives
+    // through the frame); kept in members so a frame allocates nothing.
     std::vector<const std::string*> m_LastFloats, m_LastVectors;
-    struct CachedLayout {
-        bool valid = false;
-        std::string text;
-        float em = 0.0f, lineSpacing = 0.0f;
-        TextFit fit;
-        TextBlock block;
-        std::uint64_t frame = 0; // the last UI frame that drew it
-    };
-    std::unordered_map<const engine::Text*, CachedLayout> m_Layouts;
-    std::uint64_t m_UiFrame = 0;
-    std::size_t m_LayoutsUsed = 0; // entries drawn this UI frame
 };
 
 } // namespace render

@@ -16,21 +16,11 @@
 
 #include <string>
 
+#include "render/shader_ids.h"
+
 namespace render {
 
-// Values are the UI shader's modes (ui.frag.glsl).
-enum class UiShape {
-    Rect = 0,
-    Text = 1,
-    Panel = 2,
-    Circle = 3,
-    Ring = 4,
-    Arrow = 5,
-    ToggleOn = 6,
-    ToggleOff = 7,
-    Dim = 8,
-    Hole = 9
-};
+// UiShape (render/shader_ids.h, from shader_ids.list) names the UI shader's modes.
 
 struct UiSprite {
     UiShape shape = UiShape::Rect;

@@ -77,8 +77,32 @@ void AddTableVisuals(engine::Scene& scene, const GameScene& game) {
         Part(scene, root, side > 0 ? "RightRail" : "LeftRail", "Rail", V::kWood,
              {side * (backX + V::kRailWidth * 0.5f), railY, 0}, {V::kRailWidth, railHeight, 2 * backY});
     }
-    Part(scene, root, "Floor", "Rail", V::kFloor, {0, kBed - V::kFloorBelowBed, 0}, {3000, 1, 3000})
-        ->material = "matte";
+    // The table's legs, from the floor to the apron's underside: three along each side.
+    const float floorY = kBed - V::kFloorBelowBed;
+    const float apronBottom = railY - railHeight * 0.5f;
+    for (float side : {-1.0f, 1.0f})
+        for (float along : {-1.0f, 0.0f, 1.0f})
+            Part(scene, root, "Leg", "Rail", V::kWood,
+                 {along * (outerX - V::kLegSide), (floorY + apronBottom) * 0.5f,
+                  side * (backY + V::kRailWidth - V::kLegSide * 0.5f)},
+                 {V::kLegSide, apronBottom - floorY, V::kLegSide});
+
+    // The room: a floor, dim walls on all four sides, and the lamp over the table.
+    engine::GameObject* room = scene.CreateObject("Room", root);
+    Part(scene, room, "Floor", "Rail", V::kFloor, {0, floorY - 0.5f, 0}, {3000, 1, 3000})->material = "matte";
+    const float wallY = floorY + V::kRoomHeight * 0.5f;
+    for (float side : {-1.0f, 1.0f}) {
+        Part(scene, room, "Wall", "Rail", V::kWall, {side * V::kRoomHalfLength, wallY, 0},
+             {1, V::kRoomHeight, 2 * V::kRoomHalfWidth})
+            ->material = "matte";
+        Part(scene, room, "Wall", "Rail", V::kWall, {0, wallY, side * V::kRoomHalfWidth},
+             {2 * V::kRoomHalfLength, V::kRoomHeight, 1})
+            ->material = "matte";
+    }
+    constexpr float kLampDepth = 8.0f;
+    Part(scene, room, "Lamp", "Rail", V::kLamp, {0, kBed + V::kLampOverBed + kLampDepth * 0.5f, 0},
+         {2 * V::kLampHalfLength, kLampDepth, 2 * V::kLampHalfWidth})
+        ->material = "lamp";
 
     // Jaws: the rounded cushion ends at each mouth, standing on the bed to the cushion's
     // top, where the simulation's jaw circles are.

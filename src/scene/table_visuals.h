@@ -2,7 +2,8 @@
 // rails, pockets and balls their MeshRenderers (mesh names the render backend knows:
 // "Cloth", "Cushion", "Jaw", "Rail", "PocketHole", "Ball"), sized through their
 // transforms' scale, and sizes the ghost ball, the assist-line overlay and the grid
-// assist ("TableGrid", when the flow has built it) to the table.
+// assist ("TableGrid", when the flow has built it) to the table. The room is one
+// subtree, "Room" (floor, walls, the lamp over the table); the table's legs stand on its floor.
 //
 //   engine::Scene scene;
 //   scenes::GameScene game = scenes::BuildGame(scene);
@@ -22,7 +23,9 @@ struct TableVisualsData {
     static constexpr engine::Color kCloth{0.018f, 0.2f, 0.035f, 1.0f};
     static constexpr engine::Color kCushionCloth{0.016f, 0.17f, 0.03f, 1.0f};
     static constexpr engine::Color kWood{0.075f, 0.02f, 0.007f, 1.0f};
-    static constexpr engine::Color kFloor{0.01f, 0.008f, 0.007f, 1.0f};
+    static constexpr engine::Color kFloor{0.03f, 0.018f, 0.011f, 1.0f};
+    static constexpr engine::Color kWall{0.05f, 0.045f, 0.04f, 1.0f};
+    static constexpr engine::Color kLamp{1.0f, 0.95f, 0.85f, 1.0f};
     static constexpr engine::Color kCueBall{0.85f, 0.84f, 0.74f, 1.0f};
     static constexpr engine::Color kRed{0.55f, 0.006f, 0.008f, 1.0f};
     // Yellow, green, brown, blue, pink, black: TableScene::colourBalls' order.
@@ -36,6 +39,14 @@ struct TableVisualsData {
     static constexpr float kRailWidth = 13.0f;
     static constexpr float kApronDepth = 16.0f;
     static constexpr float kFloorBelowBed = 80.0f;
+    // The room round the table: walls this far from the table's centre, this high over
+    // the floor, so that no view out of the table's area shows a void (cm).
+    static constexpr float kRoomHalfLength = 420.0f, kRoomHalfWidth = 330.0f, kRoomHeight = 420.0f;
+    // The lamp over the table, its glowing underside this far over the bed (above every
+    // camera, so no view looks at the table through it); the mesh
+    // shader's kLamp* constants light the room from the same rect (keep them equal).
+    static constexpr float kLampHalfLength = 100.0f, kLampHalfWidth = 45.0f, kLampOverBed = 240.0f;
+    static constexpr float kLegSide = 14.0f;
     // A pocket's opening drawn a little wider than its capture circle, which a ball's
     // centre must reach: the ball's edge goes over the rim first.
     static constexpr float kPocketDrawScale = 1.4f;

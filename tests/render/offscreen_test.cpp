@@ -86,9 +86,9 @@ TEST_P(OffscreenDraw, DrawsTheCloth) {
     engine::Scene scene;
     scenes::GameScene game = scenes::BuildGame(scene);
     scenes::AddTableVisuals(scene, game);
-    engine::GameObject* floor = scene.Find("Table/TableVisuals/Floor");
+    engine::GameObject* floor = scene.Find("Table/TableVisuals/Room");
     ASSERT_NE(floor, nullptr);
-    floor->SetActive(false); // the background shows round the table
+    floor->SetActive(false); // the background shows round the table, the room's subtree undrawn
     game.view.viewCamera->backgroundColor = kBackground;
     game.view.viewCamera->SetPixelSize(kWidth, kHeight);
     engine::Canvas::SetScreenSize(scene, {float(kWidth), float(kHeight)});

@@ -194,9 +194,9 @@ protected:
         game = scenes::BuildGame(scene);
         scenes::AddTableVisuals(scene, game);
         game.view.viewCamera->backgroundColor = kBackground;
-        // The room's floor would fill the frame around the table; without it the
+        // The room (floor, walls, lamp) would fill the frame around the table; without it the
         // background shows, and an inactive object must not be drawn.
-        floor = scene.Find("Table/TableVisuals/Floor");
+        floor = scene.Find("Table/TableVisuals/Room");
         ASSERT_NE(floor, nullptr);
         floor->SetActive(false);
         game.view.viewCamera->SetPixelSize(kWidth, kHeight);

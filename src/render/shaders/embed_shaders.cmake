@@ -1,7 +1,57 @@
-# Writes every shader in SOURCES into one C++ header (OUT) as raw string constants:
-#   cmake -DOUT=embedded_shaders.h "-DSOURCES=a.glsl|b.glsl" -P embed_shaders.cmake
+# Writes every shader in SOURCES into one C++ header (OUT) as raw string constants, and
+# the shared ids of IDS (shader_ids.list) into IDS_OUT as C++ enums and into every
+# shader as GLSL constants:
+#   cmake -DOUT=embedded_shaders.h "-DSOURCES=a.glsl|b.glsl" -DIDS=shader_ids.list
+#         -DIDS_OUT=shader_ids.h -P embed_shaders.cmake
 # "mesh.vert.glsl" becomes render::shaders::kMeshVert. The delimiter keeps any ")" in
 # the GLSL from ending the literal early.
+
+# Only touch a header when it changes, so an unrelated edit rebuilds nothing.
+function(write_if_changed path text)
+  set(old "")
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+  endif()
+  if(NOT "${old}" STREQUAL "${text}")
+    file(WRITE "${path}" "${text}")
+  endif()
+endfunction()
+
+# 1. The ids: "[EnumName glslPrefix]" opens a group, each further line is a name.
+file(STRINGS "${IDS}" id_lines)
+set(cpp "// Generated from src/render/shaders/shader_ids.list by embed_shaders.cmake; do not edit.\n")
+string(APPEND cpp "// The ids the shaders switch on; the GLSL sees the same names as constants.\n#pragma once\n\nnamespace render {\n")
+set(glsl "// The shared ids (shader_ids.list), added by the build.\n")
+set(group "")
+foreach(line ${id_lines})
+  string(STRIP "${line}" line)
+  if(line STREQUAL "" OR line MATCHES "^#")
+    continue()
+  endif()
+  if(line MATCHES "^\\[([A-Za-z]+) ([A-Za-z]+)\\]$")
+    if(NOT group STREQUAL "")
+      string(APPEND cpp "};\n")
+    endif()
+    set(group "${CMAKE_MATCH_1}")
+    set(prefix "${CMAKE_MATCH_2}")
+    set(next 0)
+    string(APPEND cpp "enum class ${group} : int {\n")
+    continue()
+  endif()
+  if(group STREQUAL "" OR NOT line MATCHES "^[A-Za-z][A-Za-z0-9]*$")
+    message(FATAL_ERROR "${IDS}: '${line}' is neither a [Enum prefix] group nor a name in one; fix the line")
+  endif()
+  string(APPEND cpp "    ${line} = ${next},\n")
+  string(APPEND glsl "const int ${prefix}${line} = ${next};\n")
+  math(EXPR next "${next} + 1")
+endforeach()
+if(group STREQUAL "")
+  message(FATAL_ERROR "${IDS}: no [Enum prefix] group; the shaders need their ids")
+endif()
+string(APPEND cpp "};\n} // namespace render\n")
+write_if_changed("${IDS_OUT}" "${cpp}")
+
+# 2. The shaders, each with the ids right after its #version line (which must come first).
 set(text "// Generated from src/render/shaders/*.glsl by embed_shaders.cmake; do not edit.\n#pragma once\n\nnamespace render::shaders {\n")
 string(REPLACE "|" ";" SOURCES "${SOURCES}")
 foreach(src ${SOURCES})
@@ -18,13 +68,14 @@ foreach(src ${SOURCES})
     string(APPEND ident "${first}${rest}")
   endforeach()
   file(READ "${src}" body)
-  string(APPEND text "inline constexpr const char* ${ident} = R\"glsl(${body})glsl\";\n")
+  string(FIND "${body}" "\n" eol)
+  string(SUBSTRING "${body}" 0 ${eol} version)
+  if(NOT version MATCHES "^#version ")
+    message(FATAL_ERROR "${src}: the first line must be its #version; move it up")
+  endif()
+  math(EXPR rest_at "${eol} + 1")
+  string(SUBSTRING "${body}" ${rest_at} -1 rest)
+  string(APPEND text "inline constexpr const char* ${ident} = R\"glsl(${version}\n${glsl}${rest})glsl\";\n")
 endforeach()
 string(APPEND text "} // namespace render::shaders\n")
-# Only touch the header when it changes, so an unrelated edit rebuilds nothing.
-if(EXISTS "${OUT}")
-  file(READ "${OUT}" old)
-endif()
-if(NOT "${old}" STREQUAL "${text}")
-  file(WRITE "${OUT}" "${text}")
-endif()
+write_if_changed("${OUT}" "${text}")

@@ -1,9 +1,7 @@
 #version 300 es
-// One shader for the table, balls and cue; uKind picks the surface:
-//   0 plain lit (rails, cushions), 1 cloth (nap, markings, ball shadows),
-//   2 ball (glossy), 3 pocket hole, 4 cue (wood along its length, uv.y in cm from the tip),
-//   5 assist lines on the cloth (from the overlay's parameters), 6 matte (the floor),
-//   7 the grid assist (lines across the bed at sixteenths of its length, eighths of its width).
+// One shader for the table, balls and cue; uKind picks the surface, one of the kMesh*
+// ids (shader_ids.list; the build puts them after the #version line). The grid assist
+// draws lines across the bed at sixteenths of its length, eighths of its width.
 // Colours are linear; the output is gamma-encoded.
 precision highp float;
 
@@ -43,9 +41,13 @@ uniform float _PotLineWidth;
 
 out vec4 fragColor;
 
-// The canopy over the table: three lamps along its length.
-const vec3 kLamps[3] = vec3[3](vec3(-110.0, 160.0, 0.0), vec3(0.0, 160.0, 0.0), vec3(110.0, 160.0, 0.0));
-
+// The lamp over the table: a glowing rect facing down, its centre over the table's
+// centre (table_visuals.h sizes the lamp's mesh to the same rect: keep them equal).
+const float kLampY = 237.4; // the bed (-2.6) + 240
+const vec2 kLampHalf = vec2(100.0, 45.0);
+// How far past the lamp's edge the light on the cloth has halved: the table's middle
+// is brighter than its cushions, and the room round it is dim.
+const float kLampSpread = 150.0;
 float Hash(vec2 p) {
     p = fract(p * vec2(123.34, 456.21));
     p += dot(p, p + 45.32);
@@ -61,21 +63,30 @@ float ValueNoise(vec2 p) {
     return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
 }
 
-// Diffuse light and highlights from the lamps, plus the room's ambient.
+// The lamp's reflection seen along the view's mirror ray: 1 inside the rect, fading over
+// `soft` cm past its edge (a tight fade gives a sharp rectangular highlight).
+float LampReflection(vec3 n, vec3 v, float soft) {
+    vec3 r = reflect(-v, n);
+    if (r.y <= 0.01) return 0.0;
+    vec3 hit = vWorld + r * ((kLampY - vWorld.y) / r.y);
+    float outside = length(max(abs(hit.xz) - kLampHalf, vec2(0.0)));
+    return 1.0 - smoothstep(0.0, soft, outside);
+}
+
+// Diffuse light from the lamp's nearest point, falling off with distance and with the
+// distance past the rect, and its reflection; plus the room's ambient.
 vec3 Light(vec3 base, vec3 n, float shininess, float gloss) {
     vec3 v = normalize(uCameraPosition - vWorld);
-    vec3 result = base * 0.18;
-    for (int i = 0; i < 3; ++i) {
-        vec3 toLamp = kLamps[i] - vWorld;
-        float dist = length(toLamp);
-        vec3 l = toLamp / dist;
-        float falloff = 1.0 / (1.0 + dist * dist * 0.00002);
-        float diffuse = max(dot(n, l), 0.0);
-        vec3 h = normalize(l + v);
-        float shine = pow(max(dot(n, h), 0.0), shininess) * gloss;
-        result += (base * diffuse * 0.42 + vec3(shine)) * falloff;
-    }
-    return result;
+    vec3 nearest = vec3(clamp(vWorld.x, -kLampHalf.x, kLampHalf.x), kLampY, clamp(vWorld.z, -kLampHalf.y, kLampHalf.y));
+    vec3 toLamp = nearest - vWorld;
+    float dist = max(length(toLamp), 1.0);
+    vec3 l = toLamp / dist;
+    float past = length(max(abs(vWorld.xz) - kLampHalf * 0.6, vec2(0.0))) / kLampSpread;
+    float falloff = 1.0 / (1.0 + dist * dist * 0.000005) / (1.0 + past * past);
+    float diffuse = max(dot(n, l), 0.0);
+    // Sharp for a glossy surface, broad for a dull one.
+    float shine = LampReflection(n, v, 600.0 / max(shininess, 1.0)) * gloss;
+    return base * 0.14 + (base * diffuse * 1.05 + vec3(shine)) * falloff;
 }
 
 // 1 on a band of the given width around distance 0, antialiased by the pixel footprint.
@@ -108,7 +119,9 @@ float ContactShadow(vec3 p) {
         float height = abs(b.y - b.w - p.y);
         float d = length(p.xz - b.xz) / b.w;
         float s = (1.0 - smoothstep(0.0, 1.6, d)) * 0.75 / (1.0 + height * 0.3);
-        lit *= 1.0 - s;
+        // The lamp's soft shadow: wider and fainter, the lamp being a broad rect.
+        float soft = (1.0 - smoothstep(0.4, 2.8, d)) * 0.3 / (1.0 + height * 0.15);
+        lit *= (1.0 - s) * (1.0 - soft);
     }
     return lit;
 }
@@ -135,7 +148,7 @@ void main() {
     vec3 base = uColor.rgb;
     float alpha = uColor.a * _Alpha;
     vec3 color;
-    if (uKind == 1) {
+    if (uKind == kMeshCloth) {
         // The nap: fibres laid along the length, a fine grain and a faint sheen that
         // changes as the view runs with or against them.
         vec2 p = vWorld.xz;
@@ -146,19 +159,27 @@ void main() {
         color = Light(cloth, n, 8.0, 0.015);
         if (uMarkings == 1) color = mix(color, vec3(0.85, 0.88, 0.85) * 0.75, Markings(p) * 0.8);
         color *= ContactShadow(vWorld);
-    } else if (uKind == 2) {
+    } else if (uKind == kMeshBall) {
         vec3 v = normalize(uCameraPosition - vWorld);
         float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-        color = Light(base, n, 90.0, 0.9);
-        // The room and the cloth reflected at grazing angles.
-        vec3 env = mix(vec3(0.02, 0.08, 0.03), vec3(0.25), clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
-        color = mix(color, env + color * 0.5, fresnel * 0.6);
+        // The lamp's sharp highlight, then the soft reflection of it and of the room.
+        color = Light(base, n, 400.0, 1.4);
+        color += vec3(0.12) * LampReflection(n, v, 120.0);
+        vec3 env = mix(vec3(0.02, 0.08, 0.03), vec3(0.06), clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
+        color = mix(color, env + color * 0.5, fresnel * 0.5);
         // Shadowed underside where the ball meets the cloth.
         color *= mix(0.45, 1.0, smoothstep(-0.9, -0.2, n.y));
-    } else if (uKind == 3) {
-        float r = length(vUv - vec2(0.5)) * 2.0;
-        color = mix(vec3(0.004), vec3(0.02, 0.015, 0.01), smoothstep(0.7, 1.0, r));
-    } else if (uKind == 4) {
+    } else if (uKind == kMeshPocket) {
+        // Looking into the drop: a leather lip, the dark hole, and the net's cords
+        // catching a little light deep down.
+        vec2 q = (vUv - vec2(0.5)) * 2.0;
+        float r = length(q);
+        vec2 cell = abs(fract(q * 5.0) - 0.5);
+        float cord = 1.0 - smoothstep(0.04, 0.1, min(cell.x, cell.y));
+        vec3 net = vec3(0.03, 0.025, 0.02) * cord * (1.0 - smoothstep(0.2, 0.7, r));
+        vec3 lip = vec3(0.05, 0.025, 0.012) * smoothstep(0.78, 0.95, r);
+        color = vec3(0.003) + net + lip;
+    } else if (uKind == kMeshCue) {
         float fromTip = vUv.y;
         vec3 wood;
         if (fromTip < 1.1) wood = vec3(0.05, 0.09, 0.25);        // chalked tip
@@ -168,7 +189,7 @@ void main() {
         else wood = vec3(0.06, 0.025, 0.015);                   // ebony butt
         wood *= 0.9 + 0.1 * ValueNoise(vec2(vUv.x * 40.0, fromTip * 0.6));
         color = Light(wood * base, n, 40.0, 0.35);
-    } else if (uKind == 5) {
+    } else if (uKind == kMeshAssistLines) {
         vec2 p = vWorld.xz;
         float aim = LineCoverage(p, vec2(_X, _Y), _AimRotation, _AimLineWidth);
         float pot = LineCoverage(p, vec2(_X1, _Y1), _PotRotation, _PotLineWidth);
@@ -176,7 +197,7 @@ void main() {
         if (cover <= 0.001) discard;
         color = aim >= pot ? vec3(0.95) : vec3(1.0, 0.85, 0.2);
         alpha *= cover * 0.9;
-    } else if (uKind == 7) {
+    } else if (uKind == kMeshGrid) {
         // uv runs 0..1 over the bed; the lines are a constant 2 pixels wide on screen
         // so the far end of the grid neither vanishes nor blurs into a sheet.
         vec2 cells = vUv * vec2(16.0, 8.0);
@@ -185,11 +206,18 @@ void main() {
         if (line <= 0.001) discard;
         color = vec3(0.85, 0.9, 0.85);
         alpha *= line * 0.45;
-    } else if (uKind == 6) {
+    } else if (uKind == kMeshMatte) {
         color = Light(base, n, 1.0, 0.0);
+    } else if (uKind == kMeshLamp) {
+        // The glowing underside in a dark green shade.
+        color = n.y < -0.5 ? base * 1.4 : vec3(0.004, 0.012, 0.006);
     } else {
-        // Varnished wood: a tight, faint highlight.
-        color = Light(base, n, 60.0, 0.05);
+        // Varnished wood: grain along the rail's length and a sharp varnish highlight.
+        vec2 p = vWorld.xz;
+        bool alongX = abs(p.y) > kLampHalf.y + 50.0;
+        vec2 g = alongX ? vec2(p.x * 0.04, p.y * 1.8 + vWorld.y * 1.8) : vec2(p.y * 0.04, p.x * 1.8 + vWorld.y * 1.8);
+        float grain = ValueNoise(g) * 0.6 + ValueNoise(g * vec2(3.0, 5.0)) * 0.4;
+        color = Light(base * (0.75 + 0.5 * grain), n, 80.0, 0.06 + 0.04 * grain);
     }
     fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), alpha);
 }

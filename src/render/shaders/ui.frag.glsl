@@ -1,9 +1,8 @@
 #version 300 es
 // Flat rects, glyphs (coverage from the atlas's red channel) and the procedural
 // sprites, each shape a signed distance in pixels so its edge stays crisp at any size.
-// Modes match render::UiShape: 0 rect, 1 text, 2 panel, 3 circle, 4 ring, 5 arrow
-// (pointing along +y of the local frame; the CPU turns the frame), 6 toggle on,
-// 7 toggle off, 8 dim (a flat rect: its hole is cut out as geometry), 9 hole outline.
+// Modes are the kUi* ids (shader_ids.list, render::UiShape): an arrow points along +y of
+// the local frame (the CPU turns the frame); a dim is a flat rect, its hole cut out as geometry.
 precision mediump float;
 
 in vec2 vUv;
@@ -49,9 +48,9 @@ void main() {
     vec2 h = vShape.zw;
     float m = min(h.x, h.y);
     vec4 c = vColor;
-    if (mode == 1) {
+    if (mode == kUiText) {
         c.a *= texture(uAtlas, vUv).r;
-    } else if (mode == 2) {
+    } else if (mode == kUiPanel) {
         // A rounded panel, a little lighter at the top, with a light rim.
         float r = min(m * 0.35, 12.0);
         float d = RoundedBox(p, h, r);
@@ -59,14 +58,14 @@ void main() {
         vec3 rim = mix(c.rgb, vec3(1.0), 0.35);
         c.rgb = mix(rim, base, Cover(d + 2.0));
         c.a *= Cover(d);
-    } else if (mode == 3) {
+    } else if (mode == kUiCircle) {
         c.a *= Cover(length(p) - m);
-    } else if (mode == 4 || mode == 9) {
+    } else if (mode == kUiRing || mode == kUiHole) {
         // An outline along the inside of the rect, 3 pixels (4 for a tutorial's hole).
-        float w = mode == 9 ? 4.0 : 3.0;
+        float w = mode == kUiHole ? 4.0 : 3.0;
         float d = RoundedBox(p, h, min(m * 0.35, 14.0));
         c.a *= Cover(abs(d + w * 0.5) - w * 0.5);
-    } else if (mode == 5) {
+    } else if (mode == kUiArrow) {
         // A disc in the colour with a white chevron.
         float R = m;
         vec4 shape = vec4(c.rgb, Cover(length(p) - R));
@@ -78,9 +77,9 @@ void main() {
         float chevron = max(max(outer, -inner), -(p.y + 0.38 * R));
         shape = Over(shape, vec3(1.0), Cover(chevron) * shape.a);
         c = vec4(shape.rgb, shape.a * c.a);
-    } else if (mode == 6 || mode == 7) {
+    } else if (mode == kUiToggleOn || mode == kUiToggleOff) {
         // A switch: the track, and the knob at the end its state names.
-        bool on = mode == 6;
+        bool on = mode == kUiToggleOn;
         float th = min(h.y * 0.42, h.x * 0.45);
         vec2 track = vec2(min(h.x * 0.92, th * 2.4), th);
         float d = RoundedBox(p, track, th);
