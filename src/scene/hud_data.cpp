@@ -512,7 +512,7 @@ GameScene BuildGame(engine::Scene& scene) {
     // span the top. Below: Retry and Top view at the bottom's middle.
     g.topDownCamera->Landscape = {.Top = 0.04f, .Bottom = 0.3f, .Side = 0.02f};
     g.topDownCamera->Upright = {.Top = 0.14f, .Bottom = 0.22f, .Side = 0.03f, .FieldOfView = 50.0f};
-    g.topDownCamera->HiddenWhileOn = {g.view.cue};
+    g.topDownCamera->HiddenWhileOn = {g.view.cue}; // and the room's lamp: AddTableVisuals
     g.topView = top->AddComponent<Snooker::ReplayTopView>();
     g.topView->View = g.topDownCamera;
     g.topView->Engine = g.shot.engine;

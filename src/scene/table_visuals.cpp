@@ -100,9 +100,12 @@ void AddTableVisuals(engine::Scene& scene, const GameScene& game) {
             ->material = "matte";
     }
     constexpr float kLampDepth = 8.0f;
-    Part(scene, room, "Lamp", "Rail", V::kLamp, {0, kBed + V::kLampOverBed + kLampDepth * 0.5f, 0},
-         {2 * V::kLampHalfLength, kLampDepth, 2 * V::kLampHalfWidth})
-        ->material = "lamp";
+    engine::MeshRenderer* lamp =
+        Part(scene, room, "Lamp", "Rail", V::kLamp, {0, kBed + V::kLampOverBed + kLampDepth * 0.5f, 0},
+             {2 * V::kLampHalfLength, kLampDepth, 2 * V::kLampHalfWidth});
+    lamp->material = "lamp";
+    // Looking down from above the lamp, the top view would see its shade instead of the bed.
+    if (game.topDownCamera) game.topDownCamera->HiddenWhileOn.push_back(&lamp->gameObject());
 
     // Jaws: the rounded cushion ends at each mouth, standing on the bed to the cushion's
     // top, where the simulation's jaw circles are.

@@ -186,6 +186,7 @@ TutorialScene BuildTutorial(engine::Scene& scene, GameScene& game, FlowScene& fl
                                 {.name = "Text",
                                  .position = {0.0f, step.nextButton ? 35.0f : 0.0f},
                                  .size = {D::kTextSize.x - 60.0f, textHeight},
+                                 .color = engine::Color::Black(), // dark on the light panel
                                  .text = step.text});
         o.label->wrap = true;
         o.label->bestFit = true;

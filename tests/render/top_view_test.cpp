@@ -24,6 +24,8 @@
 #include "scene/flow_data.h"
 #include "scene/hud_data.h"
 #include "scene/rating_data.h"
+#include "scene/table_layout.h"
+#include "scene/table_visuals.h"
 #include "scene/view_data.h"
 #include "simulation/physical_ball.h"
 #include "simulation/pocket.h"
@@ -67,6 +69,7 @@ protected:
         store.Save(Snooker::GameController::kTutorialKey, true);
         scene.random().Seed(29u);
         game = scenes::BuildGame(scene);
+        scenes::AddTableVisuals(scene, game); // the room too: its lamp hangs over the bed
         flow = scenes::BuildFlow(scene, game, {store, services, dialogs, os});
         game.view.viewCamera->SetPixelSize(w, h);
         engine::Canvas::SetScreenSize(scene, {float(w), float(h)});
@@ -180,6 +183,21 @@ TEST_P(TopView, TheDrawnPathsRunThroughTheRecordsProjectedAndNowhereElse) {
     game.hud.topViewLines->gameObject().SetActive(false);
     without = Draw("without");
     game.hud.topViewLines->gameObject().SetActive(true);
+
+    // From above, the bed is cloth all over: nothing of the room (its lamp) hangs in between.
+    int cloth = 0, samples = 0;
+    for (float fx : {-0.6f, -0.3f, 0.0f, 0.3f, 0.6f})
+        for (float fy : {-0.6f, 0.0f, 0.6f}) {
+            const engine::Vector3 s = game.view.viewCamera->WorldToScreenPoint(
+                game.topDownCamera->Centre + engine::Vector3{fx * scenes::TableLayout::kHalfLength, 0.0f,
+                                                             fy * scenes::TableLayout::kHalfWidth});
+            const int x = int(std::lround(s.x)), y = h - 1 - int(std::lround(s.y));
+            const int r = without.At(x, y, 0), g = without.At(x, y, 1), b = without.At(x, y, 2);
+            ++samples;
+            if (g > 40 && g > r * 1.3 && g > b * 1.1) ++cloth;
+        }
+    EXPECT_GE(cloth, samples - 2) << "the bed seen from above is not cloth at " << samples - cloth << " of "
+                                  << samples << " points";
 
     ASSERT_NE(game.player->PottingAimPath(), nullptr);
     const std::vector<Vector2> cue = Projected(Records(white)), played = Projected(Records(object)),
