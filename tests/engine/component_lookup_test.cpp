@@ -61,6 +61,20 @@ void ScanInChildren(const GameObject& o, bool includeInactive, std::vector<T*>& 
         ScanInChildren<T>(*child, includeInactive, out);
 }
 
+// Whether `o` is still one of the scene's objects, found by walking the hierarchy (the
+// pointer is compared, never followed).
+bool InTree(const GameObject& from, const GameObject* o) {
+    if (&from == o) return true;
+    for (const GameObject* child : from.children())
+        if (InTree(*child, o)) return true;
+    return false;
+}
+bool InScene(const Scene& scene, const GameObject* o) {
+    for (const GameObject* r : scene.roots())
+        if (InTree(*r, o)) return true;
+    return false;
+}
+
 // Every lookup of every type on every object, against the scan.
 void ExpectLookupsMatchTheScan(const Scene& scene, const std::vector<GameObject*>& objects,
                                const std::string& when) {
@@ -118,7 +132,11 @@ TEST_P(LookupAfterChange, EveryLookupMatchesAPlainScan) {
             now.push_back(c); // copies made by the change
     ExpectLookupsMatchTheScan(scene, now, "after");
     scene.Frame(0.02f); // destroyed objects go at the end of the frame
-    ExpectLookupsMatchTheScan(scene, objects, "a frame later");
+    // Only the objects still in the scene: a destroyed one is freed now and must not be read.
+    std::vector<GameObject*> live;
+    for (GameObject* o : objects)
+        if (InScene(scene, o)) live.push_back(o);
+    ExpectLookupsMatchTheScan(scene, live, "a frame later");
 }
 
 const LookupCase kLookupCases[] = {
