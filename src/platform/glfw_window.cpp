@@ -3,6 +3,11 @@
 
 #include <GLFW/glfw3.h>
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "engine/log.h"
 #include "engine/touch.h"
 #include "engine/ui/event_system.h"
@@ -15,6 +20,24 @@ int g_OpenWindows = 0;
 
 GlfwWindow* Owner(GLFWwindow* w) {
     return static_cast<GlfwWindow*>(glfwGetWindowUserPointer(w));
+}
+
+// The window's multisample count: 4, or LARK_WINDOW_SAMPLES (0 to 16). The end-to-end
+// tests set 0, since a software renderer spends most of a frame shading four samples
+// and no screenshot check there looks at the edges' smoothing.
+int WindowSamples() {
+    constexpr int kSamples = 4;
+    const char* text = std::getenv("LARK_WINDOW_SAMPLES");
+    if (!text || !*text) return kSamples;
+    int samples = 0;
+    const char* end = text + std::strlen(text);
+    auto [at, error] = std::from_chars(text, end, samples);
+    if (error != std::errc() || at != end || samples < 0 || samples > 16) {
+        engine::Debug::LogWarning(std::string("LARK_WINDOW_SAMPLES is '") + text +
+                                  "': give a whole number from 0 to 16 (using 4)");
+        return kSamples;
+    }
+    return samples;
 }
 } // namespace
 
@@ -47,7 +70,7 @@ bool GlfwWindow::Open(const WindowConfig& config, std::string& why) {
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
 #endif
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_SAMPLES, WindowSamples());
     m_Window = glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);
     if (!m_Window) {
         // Some drivers refuse multisampling; the table still looks right without it.
