@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/log.h"
@@ -22,24 +21,24 @@ GlfwWindow* Owner(GLFWwindow* w) {
     return static_cast<GlfwWindow*>(glfwGetWindowUserPointer(w));
 }
 
-// The window's multisample count: 4, or LARK_WINDOW_SAMPLES (0 to 16). The end-to-end
-// tests set 0, since a software renderer spends most of a frame shading four samples
-// and no screenshot check there looks at the edges' smoothing.
+// LARK_WINDOW_SAMPLES or 4; a value that is no count is named, not silently taken.
 int WindowSamples() {
-    constexpr int kSamples = 4;
     const char* text = std::getenv("LARK_WINDOW_SAMPLES");
-    if (!text || !*text) return kSamples;
-    int samples = 0;
-    const char* end = text + std::strlen(text);
-    auto [at, error] = std::from_chars(text, end, samples);
-    if (error != std::errc() || at != end || samples < 0 || samples > 16) {
-        engine::Debug::LogWarning(std::string("LARK_WINDOW_SAMPLES is '") + text +
-                                  "': give a whole number from 0 to 16 (using 4)");
-        return kSamples;
-    }
-    return samples;
+    if (!text || !*text) return kDefaultWindowSamples;
+    if (std::optional<int> samples = ParseWindowSamples(text)) return *samples;
+    engine::Debug::LogWarning(std::string("LARK_WINDOW_SAMPLES is '") + text +
+                              "': give a whole number from 0 to 16 (using 4)");
+    return kDefaultWindowSamples;
 }
 } // namespace
+
+std::optional<int> ParseWindowSamples(std::string_view text) {
+    int samples = 0;
+    auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), samples);
+    if (text.empty() || error != std::errc() || at != text.data() + text.size()) return std::nullopt;
+    if (samples < 0 || samples > 16) return std::nullopt;
+    return samples;
+}
 
 GlfwWindow::~GlfwWindow() {
     Detach();
