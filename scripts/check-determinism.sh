@@ -138,7 +138,9 @@ build_and_run() { # <name> <run: yes|no> <cmake args...>
   fi
   [[ "$name" != gcc ]] || gcc_dir=$dir
   echo "== $name: ${dir#"$root/"}"
-  if [[ $configure == yes ]] && ! cmake -S "$root" -B "$dir" -G Ninja -DLARK_BUILD_TESTS=OFF -DLARK_BUILD_BENCH=OFF -DLARK_BUILD_TOOLS=OFF "$@" \
+  # -g0: these builds only print hashes; debug info never changes the machine code
+  # (GCC and clang promise it), and leaving it out saves a sixth of each compile.
+  if [[ $configure == yes ]] && ! cmake -S "$root" -B "$dir" -G Ninja -DLARK_BUILD_TESTS=OFF -DLARK_BUILD_BENCH=OFF -DLARK_BUILD_TOOLS=OFF -DLARK_DEBUG_INFO=-g0 "$@" \
     >"$logs/$name.cfg" 2>&1; then
     status[$name]="failed: configure (see $logs/$name.cfg)"
     fail "$name: ${status[$name]}"

@@ -29,7 +29,7 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DLARK_BUILD_TESTS=ON -DLARK_BUILD_BENCH=OFF -DLARK_BUILD_TOOLS=OFF
+  -DLARK_BUILD_TESTS=ON -DLARK_BUILD_BENCH=OFF -DLARK_BUILD_TOOLS=OFF -DLARK_DEBUG_INFO=-g1
 
 # LeakSanitizer cannot run under some debuggers and sandboxes (it needs ptrace): check
 # once with a program that leaks, and say so plainly rather than pass silently.
@@ -53,7 +53,9 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
 # The build runs the test binary to list its cases, so the options apply here too.
-cmake --build "$dir" -j"$jobs"
+# Only the programs ctest starts (lark_tested), at -g1 (above): the reports still give
+# file:line, and the build takes a sixth less time a file and none for the tools.
+cmake --build "$dir" -j"$jobs" --target lark_tested
 
 # Mesa's libraries to keep loaded (see the top); ASan need not come first then.
 multiarch=$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)

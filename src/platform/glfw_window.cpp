@@ -3,6 +3,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
 #include "engine/log.h"
 #include "engine/touch.h"
 #include "engine/ui/event_system.h"
@@ -16,7 +20,25 @@ int g_OpenWindows = 0;
 GlfwWindow* Owner(GLFWwindow* w) {
     return static_cast<GlfwWindow*>(glfwGetWindowUserPointer(w));
 }
+
+// LARK_WINDOW_SAMPLES or 4; a value that is no count is named, not silently taken.
+int WindowSamples() {
+    const char* text = std::getenv("LARK_WINDOW_SAMPLES");
+    if (!text || !*text) return kDefaultWindowSamples;
+    if (std::optional<int> samples = ParseWindowSamples(text)) return *samples;
+    engine::Debug::LogWarning(std::string("LARK_WINDOW_SAMPLES is '") + text +
+                              "': give a whole number from 0 to 16 (using 4)");
+    return kDefaultWindowSamples;
+}
 } // namespace
+
+std::optional<int> ParseWindowSamples(std::string_view text) {
+    int samples = 0;
+    auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), samples);
+    if (text.empty() || error != std::errc() || at != text.data() + text.size()) return std::nullopt;
+    if (samples < 0 || samples > 16) return std::nullopt;
+    return samples;
+}
 
 GlfwWindow::~GlfwWindow() {
     Detach();
@@ -47,7 +69,7 @@ bool GlfwWindow::Open(const WindowConfig& config, std::string& why) {
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
 #endif
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_SAMPLES, WindowSamples());
     m_Window = glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);
     if (!m_Window) {
         // Some drivers refuse multisampling; the table still looks right without it.

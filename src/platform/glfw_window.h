@@ -17,7 +17,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -30,6 +32,12 @@ namespace platform {
 
 // Keys that act as shortcuts for on-screen controls; the keyboard drives nothing else.
 enum class Shortcut { Space, Escape };
+
+// The multisample count a window asks for is 4 unless LARK_WINDOW_SAMPLES holds a whole
+// number from 0 to 16 (the end-to-end tests set 0: a software renderer spends most of a
+// frame shading four samples). nullopt: `text` is not such a number.
+inline constexpr int kDefaultWindowSamples = 4;
+std::optional<int> ParseWindowSamples(std::string_view text);
 
 struct WindowConfig {
     int width = 1280; // screen coordinates (the framebuffer may be larger)

@@ -13,6 +13,9 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 77
 fi
 export ALSOFT_DRIVERS=null # no sound device needed; the game plays on silently
+# One sample a pixel: Mesa's software renderer spends most of each frame shading four,
+# and the screenshot checks look at what is drawn where, not at smoothed edges.
+export LARK_WINDOW_SAMPLES=0
 mkdir -p "$out"
 cd "$out"
 # 640 x 360 keeps a software-rendered game of some 4,700 frames to a few minutes; the

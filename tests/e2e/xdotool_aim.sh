@@ -16,6 +16,8 @@ if ! command -v xdotool >/dev/null 2>&1; then
   exit 77
 fi
 export ALSOFT_DRIVERS=null
+# One sample a pixel, as in full_game.sh: the test reads the aim, not the edges.
+export LARK_WINDOW_SAMPLES=0
 mkdir -p "$out"
 cd "$out"
 # A returning player: on a first start the tutorial's first step takes presses only in
