@@ -136,6 +136,19 @@ void DrawLists::AddShape(float x0, float y0, float x1, float y1, const float c[4
 
 namespace {
 
+// An object's own scale on screen: its transform's, times its animator's "scale" pose;
+// multiplies the pose's "alpha" into *alpha. Both placements, plain and turned, read it.
+engine::Vector2 PosedScale(const engine::GameObject& a, float* alpha) {
+    const engine::Vector3 s = a.transform().localScale();
+    engine::Vector2 k{s.x, s.y};
+    if (const auto* anim = a.GetComponent<engine::Animator>()) {
+        const float pose = anim->GetPoseValue("scale", 1.0f);
+        k.x *= pose, k.y *= pose;
+        if (alpha) *alpha *= anim->GetPoseValue("alpha", 1.0f);
+    }
+    return k;
+}
+
 // Whether the object or a parent up to its root canvas is turned.
 bool TurnedAbove(const engine::GameObject& obj) {
     for (const engine::GameObject* a = &obj; a; a = a->parent()) {
@@ -153,13 +166,8 @@ engine::ScreenAffine ToScreen(const engine::GameObject& o, float* alpha) {
     engine::ScreenAffine m;
     for (const engine::GameObject* a = &o; a; a = a->parent()) {
         const auto* art = a->GetComponent<engine::RectTransform>();
-        const engine::Vector3 s = a->transform().localScale();
-        float sx = s.x, sy = s.y;
-        if (const auto* anim = a->GetComponent<engine::Animator>()) {
-            const float k = anim->GetPoseValue("scale", 1.0f);
-            sx *= k, sy *= k;
-            if (alpha) *alpha *= anim->GetPoseValue("alpha", 1.0f);
-        }
+        const engine::Vector2 k = PosedScale(*a, alpha);
+        const float sx = k.x, sy = k.y;
         if (art) {
             const engine::Rect pr = art->posedScreenRect();
             const engine::Vector2 pivot{pr.x + pr.width * art->pivot.x, pr.y + pr.height * art->pivot.y};
@@ -241,13 +249,8 @@ DrawLists::Placement DrawLists::Place(const engine::GameObject& obj, const engin
         float x0 = sr.x, y0 = sr.y, x1 = sr.x + sr.width, y1 = sr.y + sr.height;
         for (const engine::GameObject* a = &o; a; a = a->parent()) {
             const auto* art = a->GetComponent<engine::RectTransform>();
-            const engine::Vector3 s = a->transform().localScale();
-            float sx = s.x, sy = s.y;
-            if (const auto* anim = a->GetComponent<engine::Animator>()) {
-                const float k = anim->GetPoseValue("scale", 1.0f);
-                sx *= k, sy *= k;
-                if (alpha) *alpha *= anim->GetPoseValue("alpha", 1.0f);
-            }
+            const engine::Vector2 k = PosedScale(*a, alpha);
+            const float sx = k.x, sy = k.y;
             if (art && (sx != 1.0f || sy != 1.0f)) {
                 const engine::Rect pr = art->posedScreenRect();
                 const float px = pr.x + pr.width * art->pivot.x, py = pr.y + pr.height * art->pivot.y;

@@ -29,20 +29,14 @@
 #include "simulation/ball.h"
 #include "simulation/object_lock_mode.h"
 #include "support/gl_frame.h"
+#include "support/screen_size.h"
 
 namespace {
 
 using Veltrane::Snooker::AimAssits;
 using Veltrane::Snooker::ObjectLockMode;
 
-struct Size {
-    const char* name;
-    int width, height;
-};
-
-void PrintTo(const Size& s, std::ostream* os) {
-    *os << s.name;
-}
+using Size = larktest::ScreenSize;
 
 class AidsDownOnTheShot : public ::testing::TestWithParam<Size> {
 protected:

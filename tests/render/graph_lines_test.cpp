@@ -26,20 +26,14 @@
 #include "scene/rating_data.h"
 #include "settings/rating.h"
 #include "support/gl_frame.h"
+#include "support/screen_size.h"
 
 namespace {
 
 using Veltrane::Snooker::Rating;
 using Veltrane::Snooker::RatingData;
 
-struct Size {
-    const char* name;
-    int width, height;
-};
-
-void PrintTo(const Size& s, std::ostream* os) {
-    *os << s.name;
-}
+using Size = larktest::ScreenSize;
 
 class GraphLines : public ::testing::TestWithParam<Size> {
 protected:

@@ -30,20 +30,14 @@
 #include "simulation/physical_ball.h"
 #include "simulation/pocket.h"
 #include "simulation/snooker_math.h"
+#include "support/screen_size.h"
 
 namespace {
 
 namespace Snooker = Veltrane::Snooker;
 using engine::Vector2;
 
-struct Size {
-    const char* name;
-    int width, height;
-};
-
-void PrintTo(const Size& s, std::ostream* os) {
-    *os << s.name;
-}
+using Size = larktest::ScreenSize;
 
 constexpr float kDt = 1.0f / 60.0f;
 // Records lie this near a line's centre: half its width, plus the chord of the thinned
