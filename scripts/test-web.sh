@@ -2,7 +2,8 @@
 # Tests the browser version: builds it (scripts/build-web.sh), runs the golden-hash
 # scenarios in wasm under node and requires the native build's output, then serves the
 # page on 127.0.0.1 and plays it by touch in Debian's headless chromium (tests/web/):
-# play.test.mjs plays the game, app.test.mjs the installed app (offline, update, a lost
+# play.test.mjs plays the game, progress.test.mjs the Progress screen, its download and the
+# Daily best, app.test.mjs the installed app (offline, update, a lost
 # WebGL context, the loading bar). First it measures the download: larkspire.wasm and
 # larkspire.js gzipped must stay within 400 KB together.
 # Screenshots are left in build-web/artefacts/.
@@ -69,4 +70,4 @@ done
 
 cd "$here/tests/web"
 LARK_URL="http://127.0.0.1:$port/index.html" LARK_ARTEFACTS="$web/artefacts" LARK_WEB_DIR="$web" \
-  LARK_NODE_MODULES="$web/node/node_modules" node --test ${LARK_WEB_TESTS:-play.test.mjs app.test.mjs}
+  LARK_NODE_MODULES="$web/node/node_modules" node --test ${LARK_WEB_TESTS:-play.test.mjs progress.test.mjs app.test.mjs}

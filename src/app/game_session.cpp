@@ -1,6 +1,8 @@
 // One running game between the backends and the frame loop; see game_session.h.
 #include "app/game_session.h"
 
+#include <utility>
+
 #include "engine/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/game_controller.h"
@@ -19,8 +21,8 @@ GameSession::GameSession(const Options& options, SessionBackends backends)
     // the game's flow asks its questions through the alert.
     m_Alert = scenes::BuildAlert(m_Scene);
     m_Board = scenes::BuildLeaderboard(m_Scene, backends.services);
-    m_Game = BuildWindowedGame(
-        m_Scene, {backends.store, backends.services, *m_Alert.dialogs, backends.os, backends.exportFolder});
+    m_Game = BuildWindowedGame(m_Scene, {backends.store, backends.services, *m_Alert.dialogs, backends.os,
+                                         backends.exportFolder, std::move(backends.exportShots)});
     scenes::BuildNotification(m_Scene, m_Notifications);
     m_Pointers.Attach(m_Scene);
 }

@@ -13,6 +13,7 @@
 //   session.Quit();                          // the quit notification saves the settings
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "platform/pointer_feed.h"
 #include "platform/save_store.h"
 #include "scene/dialog_data.h"
+#include "training/shot_log.h"
 
 namespace app {
 
@@ -34,8 +36,12 @@ struct SessionBackends {
     platform::LocalGameServices& services; // the leaderboard screen shows its own board
     platform::OsServices& os;
     platform::Notifications& notifications; // the reminder; shown only with the player's consent
-    // Where the Progress screen's Export writes the shot log; empty: no Export control.
+    // Where the Progress screen's Export writes the shot log; empty: no Export control
+    // (unless exportShots is given).
     std::string exportFolder = {};
+    // The Export where no folder takes the file (the browser's download): hands the log on
+    // and returns the status line.
+    std::function<std::string(const Veltrane::Snooker::Training::ShotLog&)> exportShots = {};
 };
 
 class GameSession {

@@ -8,11 +8,16 @@
 // the counts, the aim's angle (to see how a drag turned it) beside the one that pots, and
 // the settings, and how the GL context stands (lost now, restored how often).
 //
+// The Progress screen's Export downloads the shot log as larkspire-shots-YYYY-MM-DD.csv
+// (the UTC date): the bytes go to the page as a pointer and a length, never as script
+// text, into a Blob behind a temporary <a download>.
+//
 // A lost WebGL context (phones drop it when the page goes to the background) stops the
 // drawing and nothing else: the game goes on, and once the browser restores the context
 // the renderer builds its GL objects again and draws the same scene.
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <string>
@@ -35,7 +40,9 @@
 #include "render/gl_renderer.h"
 #include "scene/rating_data.h"
 #include "settings/player_settings.h"
+#include "settings/shot_csv.h"
 #include "simulation/snooker_math.h"
+#include "training/shot_log.h"
 
 namespace {
 
@@ -43,6 +50,48 @@ constexpr const char* kCanvas = "#canvas";
 // The font cut to the game's characters (web/subset-font.sh), embedded by web/Web.cmake
 // at this path.
 constexpr const char* kFont = "/larkspire/font.ttf";
+
+// Hands `length` bytes at `bytes` to the browser as a download named `name`. 1 when the
+// page took it, 0 when the browser refused (no Blob, no document); `why` then holds
+// the browser's words (up to whyLength bytes, NUL-terminated).
+// clang-format off
+EM_JS(int, lark_download, (const char* name, const char* bytes, int length, char* why, int whyLength), {
+    try {
+        // A copy: the Blob must not see the wasm memory change or grow under it.
+        var data = HEAPU8.slice(bytes, bytes + length);
+        var url = URL.createObjectURL(new Blob([data], { type: "text/csv;charset=utf-8" }));
+        var a = document.createElement("a");
+        a.href = url;
+        a.download = UTF8ToString(name);
+        a.style.display = "none";
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        // The click has started the download by then; the URL only holds the memory.
+        setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+        return 1;
+    } catch (e) {
+        stringToUTF8(String(e && e.message ? e.message : e), why, whyLength);
+        return 0;
+    }
+});
+// clang-format on
+
+// The download's name: the UTC date it was made on.
+std::string DownloadName() {
+    const auto days = static_cast<std::int32_t>(static_cast<std::int64_t>(std::time(nullptr)) / 86400);
+    return "larkspire-shots-" + Veltrane::Snooker::Training::DateOfDays(days) + ".csv";
+}
+
+std::string DownloadShots(const Veltrane::Snooker::Training::ShotLog& log) {
+    const std::string csv = Veltrane::Snooker::ShotLogCsv(log);
+    const std::string name = DownloadName();
+    char why[256] = {};
+    if (!lark_download(name.c_str(), csv.data(), static_cast<int>(csv.size()), why, sizeof why))
+        return "The browser refused the download of " + name + " (" + why +
+               "); allow downloads for this page and press Export again";
+    return "Downloaded " + std::to_string(log.Size()) + " shots as " + name;
+}
 
 // Everything the page keeps alive between frames. Made once and never freed: the page
 // ends by being closed.
@@ -221,11 +270,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lark_probe() {
     AppendButton(out, a, "quit", f.quitButton);
     AppendButton(out, a, "mute", h.muteToggle.button);
     AppendButton(out, a, "settingsMute", f.settings.muteToggle.button);
+    AppendButton(out, a, "daily", f.dailyButton);
+    AppendButton(out, a, "progress", f.progress.openButton);
+    AppendButton(out, a, "closeProgress", f.progress.closeButton);
+    AppendButton(out, a, "exportShots", f.progress.exportButton);
     out += "},\"best\":";
     AppendEscaped(out, Text(f.goodPercentage));
     // The save key the best shown belongs to: the ball, the lie and the game's length.
     out += ",\"bestKey\":";
     AppendEscaped(out, f.controller ? f.controller->GoodSaveKey() : std::string());
+    // Today's Daily best on the home screen, the mode (GameMode's value: Daily is 3), the
+    // shots logged, and the Progress screen's spread and Export status as drawn.
+    out += ",\"dailyBest\":";
+    AppendEscaped(out, Text(f.dailyBest));
+    out += ",\"mode\":" + std::to_string(f.controller ? static_cast<int>(f.controller->CurrentGameMode) : -1);
+    out += ",\"shots\":" + std::to_string(g.game.player ? g.game.player->Shots().Size() : 0);
+    out += ",\"progressOpen\":";
+    out += f.progress.window && f.progress.window->activeInHierarchy() ? "true" : "false";
+    out += ",\"progressSpread\":";
+    AppendEscaped(out, f.progress.screen ? Text(f.progress.screen->SpreadText) : std::string());
+    out += ",\"exportStatus\":";
+    AppendEscaped(out, f.progress.screen ? Text(f.progress.screen->ExportStatus) : std::string());
     out += ",\"balls\":";
     AppendEscaped(out, Text(h.ballCountText));
     out += ",\"good\":";
@@ -284,7 +349,11 @@ int main() {
     app::Options options;
     options.seed = SeedFromAddress();
     a.session =
-        std::make_unique<app::GameSession>(options, app::SessionBackends{a.store, a.services, a.os, a.notes});
+        std::make_unique<app::GameSession>(options, app::SessionBackends{.store = a.store,
+                                                                         .services = a.services,
+                                                                         .os = a.os,
+                                                                         .notifications = a.notes,
+                                                                         .exportShots = &DownloadShots});
     engine::Scene& scene = a.session->scene();
     a.quitTarget = &scene;
     scene.AddPhaseHook(engine::FramePhase::PlatformInput,

@@ -58,10 +58,13 @@ std::int32_t GameController::MaximumBall() const {
     return i < kLengthChoices.size() ? kLengthChoices[i].balls : kLengthChoices[0].balls;
 }
 
+std::string GameController::DailySaveKey(std::int32_t days) {
+    return "Daily" + Veltrane::Snooker::Training::DateOfDays(days);
+}
+
 std::string GameController::GoodSaveKey() const {
     assert(BallSpawner && "GameController: set BallSpawner (its spawn mode and condition name the key)");
-    if (CurrentGameMode == GameMode::Daily)
-        return "Daily" + Veltrane::Snooker::Training::DateOfDays(m_DailyDays);
+    if (CurrentGameMode == GameMode::Daily) return DailySaveKey(m_DailyDays);
     std::string key(Veltrane::Snooker::Name(BallSpawner->CurrentSpawnMode));
     key += Veltrane::Snooker::Name(BallSpawner->CurrentSpawnConditionState);
     key += MaximumBallNumberName(CurrentMaximumBallNumber);
@@ -157,6 +160,11 @@ void GameController::SeedDaily() {
     scene().random().Seed(Veltrane::Snooker::Training::DailySeed(m_DailyDays));
 }
 
+std::int32_t GameController::Today() const {
+    return TodayDays ? TodayDays()
+                     : static_cast<std::int32_t>(static_cast<std::int64_t>(std::time(nullptr)) / 86400);
+}
+
 void GameController::StartDaily() {
     assert(ObjectPositionController && BallSpawner && PC &&
            "GameController: set ObjectPositionController, "
@@ -166,9 +174,7 @@ void GameController::StartDaily() {
         m_BeforeDaily = HomeChoices{CurrentGameMode, CurrentMaximumBallNumber,
                                     static_cast<std::int32_t>(BallSpawner->CurrentSpawnMode),
                                     static_cast<std::int32_t>(BallSpawner->CurrentSpawnConditionState)};
-    m_DailyDays = TodayDays
-                      ? TodayDays()
-                      : static_cast<std::int32_t>(static_cast<std::int64_t>(std::time(nullptr)) / 86400);
+    m_DailyDays = Today();
     CurrentGameMode = GameMode::Daily;
     CurrentMaximumBallNumber = MaximumBallNumber::Twenty;
     BallSpawner->CurrentSpawnMode = kDailyTarget;
@@ -214,6 +220,7 @@ void GameController::m_ReturnHome() {
         m_BeforeDaily.reset();
     }
     LoadGoodPercentage();
+    LoadDailyBest();
     // Not cancelled by a later return home: two quick ones run it twice.
     StartRoutine(IePreviewBall(kHomePanelDelay));
 }
@@ -264,9 +271,27 @@ void GameController::SaveGoodPercentage(float GoodPercentage) {
     // player's, so it never becomes the best of its setting.
     if (UseCheat()) return;
     const std::string key = GoodSaveKey();
-    const float best = Store->KeyExists(key) ? SaneShare(Store->Load<float>(key, 0.0f)) : 0.0f;
-    // Strictly greater: an equal game leaves the store alone (and NaN never wins).
-    if (GoodPercentage > best) Store->Save(key, GoodPercentage);
+    const bool stored = Store->KeyExists(key);
+    const float best = stored ? SaneShare(Store->Load<float>(key, 0.0f)) : 0.0f;
+    // Strictly greater: an equal game leaves the store alone (and NaN never wins). A
+    // first Daily game of 0% is kept too: the home screen tells a played day from one
+    // not played.
+    const bool firstDaily = CurrentGameMode == GameMode::Daily && !stored && GoodPercentage >= 0.0f;
+    if (GoodPercentage > best || firstDaily) Store->Save(key, GoodPercentage);
+}
+
+void GameController::LoadDailyBest() {
+    if (!DailyBest) return;
+    assert(Store && "GameController: set Store (the save store)");
+    const std::string key = DailySaveKey(Today());
+    if (!Store->KeyExists(key)) {
+        DailyBest->text = kDailyNotPlayed;
+        return;
+    }
+    // Shown as the best share is: two decimals, halves to even.
+    const float share = SaneShare(Store->Load<float>(key, 0.0f));
+    const float shown = static_cast<float>(engine::RoundHalfToEven(share * 100.0f)) / 100.0f;
+    DailyBest->text = std::string(kDailyBestPrefix) + engine::FloatToText(shown) + "%";
 }
 
 void GameController::ResetGoodPercentage() {
@@ -373,6 +398,7 @@ void GameController::OnFirstFrame() {
         if (tutorial) tutorial->SetActive(true); // the tutorial starts on its activation
         Store->Save(kTutorialKey, true);
     }
+    LoadDailyBest();
     // The game opens in the rating mode, and with all of it: a bare change of the mode
     // would leave the free choices shown and the straight-ball condition of activation
     // in force, so the first rating game could be a 100-ball straight-ball game.

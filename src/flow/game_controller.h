@@ -101,6 +101,7 @@ public:
     SpriteSwapper* Cheat1 = nullptr;
     SpriteSwapper* Cheat2 = nullptr;
     engine::Text* GoodPercentage = nullptr; // the stored best, "12.5%"
+    engine::Text* DailyBest = nullptr;      // today's Daily best, "Daily best today 65%"
 
     // ---- Scene data: addresses (settings, see scenes::FlowData) ----
     std::string StoreAddress;    // the game's page in the app store
@@ -125,6 +126,8 @@ public:
     // Spawn mode + condition + length, no separator: "RedMediumAngleThrity"; in the
     // Daily mode "Daily" and the day's date: "Daily2026-12-26".
     std::string GoodSaveKey() const;
+    // The Daily best's key of a day: "Daily2026-12-26".
+    static std::string DailySaveKey(std::int32_t days);
     bool HasSaveKey() const;
 
     // ---- Selectors ----
@@ -145,6 +148,12 @@ public:
 
     // The day of the Daily game being played.
     std::int32_t DailyDays() const { return m_DailyDays; }
+    // Days since 1970-01-01 of the UTC date now (TodayDays, or the system clock).
+    std::int32_t Today() const;
+    // Today's Daily best on the home screen, or that the day's challenge is not played yet.
+    void LoadDailyBest();
+    static constexpr const char* kDailyNotPlayed = "Daily: not played today";
+    static constexpr const char* kDailyBestPrefix = "Daily best today ";
 
     // ---- Best share of Good shots ----
     void SaveGoodPercentage(float GoodPercentage);

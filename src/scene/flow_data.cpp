@@ -182,6 +182,17 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
                             .size = {200.0f, 90.0f},
                             .caption = "Daily",
                             .captionName = "Label"});
+    // Today's Daily best, above Daily and Facebook; upright, right of Daily.
+    f.dailyBest = Label(scene, home,
+                        {.name = "DailyBest",
+                         .anchor = {0.5f, 0.0f},
+                         .position = {420.0f, 158.0f},
+                         .size = {440.0f, 56.0f},
+                         .fontSize = 30.0f,
+                         .color = {0.72f, 0.78f, 0.8f, 1.0f},
+                         .text = Snooker::GameController::kDailyNotPlayed});
+    f.dailyBest->bestFit = true;
+    f.dailyBest->minFontSize = 20.0f;
     f.resetGoodButton = Button(scene, home,
                                {.name = "ResetBest",
                                 .anchor = {0.5f, 0.5f},
@@ -228,6 +239,8 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     upright->AddShifted(RectOf(&f.startButton->gameObject()), {0.0f, 200.0f});
     upright->Add(RectOf(&f.dailyButton->gameObject()),
                  {{0.0f, 0.0f}, {0.0f, 0.0f}, {450.0f, 210.0f}, {260.0f, 90.0f}});
+    upright->Add(RectOf(&f.dailyBest->gameObject()),
+                 {{0.0f, 0.0f}, {0.0f, 0.0f}, {825.0f, 210.0f}, {470.0f, 90.0f}});
     upright->Add(RectOf(&f.quitButton->gameObject()),
                  {{0.0f, 1.0f}, {0.0f, 1.0f}, {120.0f, -75.0f}, {200.0f, 90.0f}});
 
@@ -270,7 +283,9 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     {
         Snooker::PlayerController* player = game.player;
         std::function<std::string()> exportShots;
-        if (!services.exportFolder.empty()) {
+        if (services.exportShots) {
+            exportShots = [player, hand = services.exportShots] { return hand(player->Shots()); };
+        } else if (!services.exportFolder.empty()) {
             const std::string file =
                 (std::filesystem::path(services.exportFolder) / FlowData::kShotsFile).string();
             exportShots = [player, file] {
@@ -304,6 +319,7 @@ FlowScene BuildFlow(engine::Scene& scene, GameScene& game, FlowServices services
     gc->Cheat1 = f.cheat1;
     gc->Cheat2 = f.cheat2;
     gc->GoodPercentage = f.goodPercentage;
+    gc->DailyBest = f.dailyBest;
     gc->StoreAddress = D::kStoreAddress;
     gc->FacebookAddress = D::kFacebookAddress;
     gc->WebsiteAddress = D::kWebsiteAddress;

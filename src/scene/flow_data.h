@@ -16,6 +16,9 @@
 // reference when they are first activated.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/ui/button.h"
@@ -60,8 +63,13 @@ struct FlowServices {
     platform::GameServices& services;
     platform::Dialogs& dialogs;
     platform::OsServices& os;
-    // The data folder the Progress screen's Export writes into; empty: no Export control.
+    // The data folder the Progress screen's Export writes into; empty: no Export control
+    // (unless exportShots is given).
     std::string exportFolder = {};
+    // The Progress screen's Export where no folder takes the file (the browser's
+    // download): hands the log on and returns the status line. Given, it replaces the
+    // folder's file.
+    std::function<std::string(const Veltrane::Snooker::Training::ShotLog&)> exportShots = {};
 };
 
 struct FlowScene {
@@ -77,6 +85,7 @@ struct FlowScene {
     Veltrane::Snooker::SpriteSwapper* cheat1 = nullptr; // on the HUD's cheat button
     Veltrane::Snooker::SpriteSwapper* cheat2 = nullptr; // on the mode selector's cheat choice
     engine::Text* goodPercentage = nullptr;
+    engine::Text* dailyBest = nullptr;      // today's Daily best, or that it is not played yet
     SaveNoticeParts saveNotice;             // saving off or failing: told on the home screen
     engine::GameObject* tutorial = nullptr; // inactive; the tutorial goes on it
     engine::Button* startButton = nullptr;

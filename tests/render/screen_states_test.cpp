@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -39,7 +40,9 @@
 #include "render/text_atlas.h"
 #include "scene/rating_data.h"
 #include "scene/tutorial_data.h"
+#include "settings/shot_csv.h"
 #include "support/headless_session.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -113,8 +116,11 @@ protected:
         engine::Text::SetMeasure({});
     }
     void Begin(bool firstRun) {
-        headless = std::make_unique<larktest::HeadlessSession>(larktest::HeadlessSessionConfig{
-            .seed = std::nullopt, .tutorialSeen = !firstRun, .store = &store});
+        headless = std::make_unique<larktest::HeadlessSession>(
+            larktest::HeadlessSessionConfig{.seed = std::nullopt,
+                                            .tutorialSeen = !firstRun,
+                                            .store = &store,
+                                            .exportFolder = exports.Path()});
         session = &headless->session;
         Run(0.6f);
     }
@@ -316,6 +322,7 @@ protected:
     std::string gallery;
 
     platform::MemorySaveStore store; // kept across Begin: a case may refuse saves first
+    larktest::TempFolder exports{{.tag = "export"}}; // the data folder Export writes into
     std::unique_ptr<larktest::HeadlessSession> headless;
     app::GameSession* session = nullptr; // the headless one's, while there is one
     int width = 1280, height = 720;
@@ -450,11 +457,22 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
     Check("rating-aim", {closeRating, window, previous});
     Press(closeRating);
     Run(0.8f);
-    // ---- The Progress window (no data folder here, so no Export) ----
+    // ---- The Progress window, its Export into the data folder ----
     Press("HomePanel/OpenProgress");
     Run(0.5f);
-    Check("progress", {NameOf(G().flow.progress.closeButton)});
-    Press(NameOf(G().flow.progress.closeButton));
+    const scenes::ProgressScene& progress = G().flow.progress;
+    ASSERT_NE(progress.exportButton, nullptr) << "a session with a data folder has an Export control";
+    Check("progress", {NameOf(progress.closeButton), NameOf(progress.exportButton)});
+    Press(NameOf(progress.exportButton));
+    const std::string file = (exports / scenes::FlowData::kShotsFile).string();
+    EXPECT_EQ(progress.screen->ExportStatus->text, "0 shots saved to " + file);
+    {
+        std::ifstream in(file);
+        std::string header;
+        EXPECT_TRUE(std::getline(in, header)) << "no file at " << file;
+        EXPECT_EQ(header, Snooker::ShotLogCsvHeader() + "\r") << "rows end in CRLF";
+    }
+    Press(NameOf(progress.closeButton));
     Run(0.5f);
     Press("HomePanel/Leaderboard");
     Run(0.5f);
@@ -525,6 +543,132 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
     Press(NameOf(session->alert().buttons[1]));
     Run(1.7f);
     Check("home-after-game", home);
+}
+
+// A practised player's log: 300 shots over ten days, the spread falling day by day,
+// right-hand cuts hit thick, left-hand ones thin, on every cut band and distance.
+Snooker::Training::ShotLog PractisedLog() {
+    std::deque<Snooker::Training::ShotRecord> records;
+    std::uint32_t state = 12345u;
+    auto uniform = [&state] { // 0..1, a fixed sequence
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const int day = i / 30;
+        Snooker::Training::ShotRecord r;
+        r.Utc = Snooker::Training::DateOfDays(20800 + day) + "T10:00:00Z";
+        r.Mode = static_cast<std::int32_t>(Snooker::GameMode::Normal);
+        const bool right = i % 2 == 0;
+        r.Cut = (right ? 1.0f : -1.0f) * 80.0f * uniform();
+        r.PottingFromCentre = right ? 1.0f : -1.0f;
+        r.Distance = 20.0f + 120.0f * uniform();
+        r.PottingAim = 90.0f;
+        const float spread = 2.4f - 0.18f * static_cast<float>(day);
+        // Turning away from the centre line cuts more: the same sign is thick on the
+        // right, thin on the left.
+        const float bias = right ? -0.4f : -0.25f;
+        r.PlayedAim = r.PottingAim + bias + spread * (uniform() + uniform() + uniform() - 1.5f);
+        r.Potted = std::fabs(r.PlayedAim - r.PottingAim) < 0.6f;
+        r.Grade = r.Potted ? Snooker::Training::LoggedGrade::Good : Snooker::Training::LoggedGrade::Miss;
+        r.HasWindow = true;
+        r.WindowLower = -0.6f;
+        r.WindowUpper = 0.6f;
+        r.Pocket = "TopRightPocket";
+        records.push_back(r);
+    }
+    Snooker::Training::ShotLog log;
+    log.Assign(std::move(records));
+    return log;
+}
+
+// The Progress screen with a filled log (its figures, the bias in words, both plots, the
+// Export of every row), and the day's challenge: the home screen tells whether today's
+// is played and its best, clear of every control, and a Daily game runs to the end.
+TEST_F(ScreenWalk, ProgressWithAFilledLogAndADailyGame) {
+    Begin(false);
+    constexpr std::int32_t kDay = 20813; // 2026-12-26
+    G().flow.controller->TodayDays = [] { return kDay; };
+    G().flow.controller->LoadDailyBest();
+    G().game.player->Shots() = PractisedLog();
+    const engine::Text* dailyBest = G().flow.dailyBest;
+    ASSERT_NE(dailyBest, nullptr);
+    auto dailyBestClear = [&](const char* state) {
+        for (const Size& s : kSizes) {
+            SCOPED_TRACE(std::string(state) + " at " + s.name);
+            Fit(s);
+            ASSERT_TRUE(dailyBest->isDrawn() && dailyBest->drawnAlpha() > 0.0f)
+                << "Daily best is not showing";
+            const Rect label = dailyBest->rectTransform()->posedScreenRect();
+            for (const Control& live : Live()) {
+                const Rect both = engine::RectMask2D::Intersect(label, live.rect);
+                EXPECT_TRUE(both.width < 1.0f || both.height < 1.0f)
+                    << "\"" << dailyBest->text << "\" covers " << live.name;
+            }
+        }
+        Fit(kSizes[0]);
+    };
+    EXPECT_EQ(dailyBest->text, Snooker::GameController::kDailyNotPlayed);
+    dailyBestClear("home, not played");
+
+    const scenes::ProgressScene& progress = G().flow.progress;
+    Press("HomePanel/OpenProgress");
+    Run(0.5f);
+    Check("progress-filled", {NameOf(progress.closeButton), NameOf(progress.exportButton)});
+    const Snooker::ProgressScreen& screen = *progress.screen;
+    EXPECT_NE(screen.SpreadText->text.find("300 shots"), std::string::npos) << screen.SpreadText->text;
+    EXPECT_NE(screen.SentenceText->text.find("thick on average"), std::string::npos)
+        << screen.SentenceText->text;
+    // Each shot a dot in the error plot, each day one in the day plot.
+    EXPECT_GE(progress.screen->ErrorPlot->gameObject().children().size(), 300u);
+    EXPECT_GE(progress.screen->DayPlot->gameObject().children().size(), 10u);
+    Press(NameOf(progress.exportButton));
+    const std::string file = (exports / scenes::FlowData::kShotsFile).string();
+    EXPECT_EQ(screen.ExportStatus->text, "300 shots saved to " + file);
+    {
+        std::ifstream in(file);
+        int lines = 0;
+        for (std::string line; std::getline(in, line);)
+            ++lines;
+        EXPECT_EQ(lines, 301) << "a header and a row per shot";
+    }
+    Press(NameOf(progress.closeButton));
+    Run(0.5f);
+
+    // ---- The day's challenge: 20 red balls, graded as Normal ----
+    Press("HomePanel/Daily");
+    for (float t = 0.0f; t < 4.0f && !InGame(); t += kStep)
+        session->Frame(kStep);
+    ASSERT_TRUE(InGame());
+    Run(0.5f);
+    ASSERT_EQ(G().flow.controller->CurrentGameMode, Snooker::GameMode::Daily);
+    const std::set<std::string> game = {"CameraPanel/AimStyle", "CameraPanel/CameraToggle",
+                                        "CameraPanel/Mute", "InputPanel/Home", "StatPanel/StatToggle"};
+    auto with = [](std::set<std::string> s, std::initializer_list<const char*> more) {
+        s.insert(more.begin(), more.end());
+        return s;
+    };
+    Check("daily-standing", with(game, {"InputPanel/Lie"}));
+    PlayBall(false);
+    Check("daily-between", with(game, {"InputPanel/Next", "InputPanel/Retry", "InputPanel/TopView"}));
+    for (int ball = 1; ball < 20; ++ball) {
+        Press("InputPanel/Next");
+        PlayBall(ball == 19);
+    }
+    Check("daily-result", {"ResultPanel/Home", "ResultPanel/Restart"});
+    Press(NameOf(G().flow.resultHomeButton));
+    if (session->alert().panel->activeInHierarchy()) Press(NameOf(session->alert().buttons[1]));
+    Run(1.7f);
+    const std::string played = dailyBest->text;
+    EXPECT_EQ(played.rfind(Snooker::GameController::kDailyBestPrefix, 0), 0u) << played;
+    const float best = store.Load<float>(Snooker::GameController::DailySaveKey(kDay), -1.0f);
+    EXPECT_GE(best, 0.0f) << "the day's game is kept under its date, a 0% one too";
+    dailyBestClear("home, played");
+    Check("home-daily-played",
+          {"HomePanel/BallPosition", "HomePanel/BallPositionDown", "HomePanel/Facebook",
+           "HomePanel/Leaderboard", "HomePanel/Mode", "HomePanel/ModeUp", "HomePanel/Daily",
+           "HomePanel/OpenProgress", "HomePanel/OpenRating", "HomePanel/Quit", "HomePanel/RatingAverage",
+           "HomePanel/ResetBest", "HomePanel/Start", "HomePanel/Tutorial", "HomePanel/Website"});
 }
 
 // Between balls of a Normal game, Retry joins Next and Top view, all apart on every

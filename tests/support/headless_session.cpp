@@ -9,7 +9,7 @@ namespace larktest {
 HeadlessSession::HeadlessSession(HeadlessSessionConfig config)
     : store(config.store ? *config.store : ownStore),
       services(Prepared(store, config.tutorialSeen), {scenes::RatingUIData::kLeaderboard}),
-      session(OptionsFor(config), {store, services, os, notes}) {
+      session(OptionsFor(config), {store, services, os, notes, config.exportFolder}) {
     session.Fit(config.width, config.height);
     session.Start();
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "app/game_session.h"
 #include "platform/game_services.h"
@@ -28,6 +29,9 @@ struct HeadlessSessionConfig {
     // A store of the test's own, kept across sessions (a save refused, a second start);
     // nullptr: the session's own, fresh one.
     platform::MemorySaveStore* store = nullptr;
+    // The folder the Progress screen's Export writes into, as the window's data folder;
+    // empty: no Export control.
+    std::string exportFolder = {};
 };
 
 class HeadlessSession {
