@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/text.h"
 #include "flow/selector_choices.h"
+#include "flow/tutorial.h"
 #include "training/daily.h"
 #include "training/shot_log.h"
 
@@ -235,6 +236,11 @@ engine::Routine GameController::IePreviewBall(float delay) {
 }
 
 void GameController::ReturnHome() {
+    // The game's Home is live under the tutorial's dim: leaving its game ends the tutorial
+    // as its last step does (Rating, no assist, no overlay), rather than leaving a game
+    // step's overlay on the home screen and the mode on the Cheat the Home step held.
+    if (tutorial && tutorial->activeSelf())
+        if (auto* t = tutorial->GetComponent<Tutorial>()) t->End();
     m_ReturnHome();
     ShowRate();
 }

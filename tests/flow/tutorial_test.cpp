@@ -414,3 +414,46 @@ TEST_F(TutorialScene, AWholeFirstRunWithTheScenesControls) {
 }
 
 } // namespace
+
+namespace {
+
+// The game's Home button stays live under the tutorial's dim, so a new player can leave
+// the tutorial's game at any step. That ends the tutorial as its last step does: no
+// overlay of a game step left on the home screen, the mode back on Rating with the
+// selector showing it (not the Cheat the Home step held), no assist, and a later Start
+// plays a plain game.
+struct LeaveCase {
+    const char* name;
+    State leaveAt;
+};
+
+class TutorialLeftMidway : public TutorialScene, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(TutorialLeftMidway, HomeFromTheTutorialsGameEndsItInTheRatingMode) {
+    Build();
+    f.startButton->onClick.Invoke();
+    Wait(scenes::ViewData::kFlightSeconds + 0.1f);
+    Advance(GetParam().leaveAt);
+    ASSERT_EQ(gc->CurrentGameMode, GameMode::Cheat);
+    f.gameHomeButton->onClick.Invoke();
+    Wait(4.0f);
+    EXPECT_FALSE(f.tutorial->activeSelf()) << "the tutorial is over";
+    ExpectNoneShown();
+    EXPECT_TRUE(f.home.object->activeSelf());
+    EXPECT_EQ(gc->CurrentGameMode, GameMode::Rating);
+    EXPECT_EQ(f.mode.scroll->CurrentPivotNumber, 2) << "the mode selector shows Rating";
+    EXPECT_EQ(f.mode.scroll->TargetPivotNumber, 2);
+    EXPECT_EQ(ps->CurrentAimAssits, AimAssits::Null);
+    EXPECT_TRUE(dialogs.Requests().empty()) << "no store-rating request for a tutorial left midway";
+    f.startButton->onClick.Invoke();
+    Wait(scenes::ViewData::kFlightSeconds + 0.5f);
+    EXPECT_EQ(gc->CurrentGameMode, GameMode::Rating) << "the next game is a plain one";
+    EXPECT_FALSE(f.tutorial->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachKindOfStep, TutorialLeftMidway,
+    ::testing::Values(LeaveCase{"Standing", State::Stand}, LeaveCase{"DownOnTheShot", State::Lie},
+                      LeaveCase{"Statistics", State::Stat}, LeaveCase{"CheatStep", State::Cheat}),
+    [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
+} // namespace
