@@ -546,7 +546,7 @@ TEST_F(ScreenWalk, EveryStateShowsItsOwnControlsApartAndOnScreen) {
 }
 
 // A practised player's log: 300 shots over ten days, the spread falling day by day,
-// right-hand cuts hit thick, left-hand ones thin, on every cut band and distance.
+// left-hand cuts hit thick, right-hand ones thin, on every cut band and distance.
 Snooker::Training::ShotLog PractisedLog() {
     std::deque<Snooker::Training::ShotRecord> records;
     std::uint32_t state = 12345u;
@@ -565,8 +565,8 @@ Snooker::Training::ShotLog PractisedLog() {
         r.Distance = 20.0f + 120.0f * uniform();
         r.PottingAim = 90.0f;
         const float spread = 2.4f - 0.18f * static_cast<float>(day);
-        // Turning away from the centre line cuts more: the same sign is thick on the
-        // right, thin on the left.
+        // One sign of error for both: read against the side it is thin on one
+        // (right-hand cuts) and thick on the other (left-hand ones).
         const float bias = right ? -0.4f : -0.25f;
         r.PlayedAim = r.PottingAim + bias + spread * (uniform() + uniform() + uniform() - 1.5f);
         r.Potted = std::fabs(r.PlayedAim - r.PottingAim) < 0.6f;
