@@ -255,6 +255,53 @@ TEST_F(GameControllerStore, ResetStoresZeroAndLeavesTheCurrentValue) {
     EXPECT_EQ(store.Load<float>(gc->GoodSaveKey()), 1.0f);
 }
 
+// The home screen's Daily line reads today's key only: a best from yesterday is not
+// today's, a damaged value is no best, and a first Daily game of 0% counts as played.
+TEST_F(GameControllerStore, DailyBestIsTodaysAndTellsAPlayedDayFromOneNotPlayed) {
+    auto* daily = scene.CreateObject("DailyBest")->AddComponent<engine::Text>();
+    gc->DailyBest = daily;
+    std::int32_t today = 20813; // 2026-12-26
+    gc->TodayDays = [&today] { return today; };
+    EXPECT_EQ(GameController::DailySaveKey(today), "Daily2026-12-26");
+    struct Case {
+        const char* what;
+        std::int32_t storedOn; // the day whose key holds `share`; -1: nothing stored
+        float share;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"nothing stored", -1, 0.0f, GameController::kDailyNotPlayed},
+        {"yesterday's best only", 20812, 80.0f, GameController::kDailyNotPlayed},
+        {"today's", 20813, 65.0f, "Daily best today 65%"},
+        {"today's with two decimals, halves to even", 20813, 12.125f, "Daily best today 12.12%"},
+        {"a damaged value", 20813, 1e9f, "Daily best today 0%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::MemorySaveStore own;
+        gc->Store = &own;
+        if (c.storedOn >= 0) own.Save(GameController::DailySaveKey(c.storedOn), c.share);
+        gc->LoadDailyBest();
+        EXPECT_EQ(daily->text, c.shown);
+    }
+    // A first Daily game of no Good shot is kept, so the day reads as played; a second
+    // one changes nothing; outside Daily a 0% game still stores nothing.
+    platform::MemorySaveStore fresh;
+    gc->Store = &fresh;
+    today = 0; // the key of a Daily game not started through StartDaily: day 0
+    gc->CurrentGameMode = GameMode::Daily;
+    gc->SaveGoodPercentage(0.0f);
+    ASSERT_TRUE(fresh.KeyExists(GameController::DailySaveKey(0)));
+    gc->LoadDailyBest();
+    EXPECT_EQ(daily->text, "Daily best today 0%");
+    gc->SaveGoodPercentage(35.0f);
+    gc->SaveGoodPercentage(0.0f);
+    EXPECT_EQ(fresh.Load<float>(GameController::DailySaveKey(0)), 35.0f);
+    gc->CurrentGameMode = GameMode::Normal;
+    gc->SaveGoodPercentage(0.0f);
+    EXPECT_FALSE(fresh.KeyExists(gc->GoodSaveKey()));
+}
+
 TEST_F(GameControllerStore, RateIsAskedOnceAfterAFinishedGameWhateverTheAnswer) {
     gc->ShowRate(); // no game finished yet: nothing shown, nothing stored
     EXPECT_TRUE(dialogs.Requests().empty());
