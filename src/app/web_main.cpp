@@ -6,7 +6,9 @@
 // lark_probe() (exported) returns what a test needs to find on screen, as JSON: the
 // buttons showing with their rectangles in page pixels, the best score and its save key,
 // the counts, the aim's angle (to see how a drag turned it) beside the one that pots, and
-// the settings, and how the GL context stands (lost now, restored how often).
+// the settings, how the GL context stands (lost now, restored how often), today's Daily
+// best, the mode, the shots logged and the Progress window (open, its spread, Export's
+// status line).
 //
 // The Progress screen's Export downloads the shot log as larkspire-shots-YYYY-MM-DD.csv
 // (the UTC date): the bytes go to the page as a pointer and a length, never as script
