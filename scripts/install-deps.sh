@@ -13,6 +13,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri xdotool
   # reliability: libFuzzer and the sanitizers' runtimes for clang
   clang-14 libclang-rt-14-dev
+  # the format check (scripts/check-format.sh): this version, as others format differently
+  clang-format-14
   # the browser build and its tests
   emscripten chromium nodejs curl python3
   # the browser build's font cut to the game's characters (web/subset-font.sh)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs every test:
+#   0. the format of every tracked C and C++ source (clang-format 14, a few seconds);
 #   1. the whole suite (unit, render, end-to-end under a virtual display, the kill test);
 #   2. the save loader fuzzed for 30 s (clang, libFuzzer, ASan, UBSan);
 #   3. the browser build: wasm shot hashes against the native build's, a game by touch
@@ -56,9 +57,12 @@ whole_suite() {
   fi
 }
 
+# Cheap and independent of the build: a misformatted file is named with its fix, and
+# the stages after it still run.
+stage "the format of the sources (clang-format-14)" bash scripts/check-format.sh
 stage "the everyday build" everyday_build
 # Without it nothing below has anything to test.
-[[ $failed -eq 0 ]] || exit 1
+[[ ${stage_results[-1]} == passed ]] || exit 1
 stage "the whole suite" whole_suite
 stage "fuzzing the save loader" env LARK_FUZZ_JOBS="$jobs" sh tools/fuzz/run.sh 30
 stage "the browser build" env JOBS="$jobs" bash scripts/test-web.sh

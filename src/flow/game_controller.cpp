@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <ctime>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -36,20 +37,6 @@ std::int32_t GameController::BallTypeIndexOf(SpawnConditionEnum c) {
     for (std::size_t i = 0; i < kBallTypeChoices.size(); ++i)
         if (kBallTypeChoices[i].condition == c) return static_cast<std::int32_t>(i);
     return BallTypeIndexOf(SpawnConditionEnum::Default); // a value outside the enumeration plays Default
-}
-
-std::string_view GameController::MaximumBallNumberName(MaximumBallNumber n) {
-    switch (n) {
-    case MaximumBallNumber::Twenty:
-        return "Twenty";
-    case MaximumBallNumber::Thrity:
-        return "Thrity"; // spelled so in every stored key
-    case MaximumBallNumber::Fifty:
-        return "Fifty";
-    case MaximumBallNumber::Hundred:
-        return "Hundred";
-    }
-    return {};
 }
 
 // ---- Properties -------------------------------------------------------------------------
@@ -334,7 +321,7 @@ void GameController::Website() {
 
 void GameController::OpenAddress(const std::string& address) {
     if (!Os) {
-        engine::Debug::LogError(kNoOs);
+        engine::Debug::LogError(std::string(kNoOs) + " (" + address + "): set Os", *this);
         return;
     }
     Os->OpenAddress(address); // refuses, with a logged line, anything but a web address

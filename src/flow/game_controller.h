@@ -24,6 +24,8 @@
 
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
+#include "modes/flow_keys.h"
+#include "modes/game_length.h"
 #include "modes/game_mode.h"
 #include "platform/dialogs.h"
 #include "platform/game_services.h"
@@ -46,8 +48,7 @@ class GameController : public engine::Cloneable<GameController> {
 public:
     using GameMode = Veltrane::Snooker::GameMode;
 
-    // The value names are part of stored keys, "Thrity" included.
-    enum class MaximumBallNumber : std::int32_t { Twenty = 0, Thrity = 1, Fifty = 2, Hundred = 3 };
+    using MaximumBallNumber = Veltrane::Snooker::MaximumBallNumber;
     // The two phases of the flow; no field holds it (the aim view's lock mode tells).
     enum class GameState : std::int32_t { Home = 0, Game = 1 };
 
@@ -58,9 +59,9 @@ public:
     static constexpr float kHomePanelDelay = 1.0f;
     static constexpr float kPreviewDelay = 0.5f;
 
-    static constexpr const char* kTutorialKey = "Tutorial";
-    static constexpr const char* kFinishedAGameKey = "FinishedAGame";
-    static constexpr const char* kRateKey = "Rate";
+    static constexpr const char* kTutorialKey = FlowKeys::kTutorial;
+    static constexpr const char* kFinishedAGameKey = FlowKeys::kFinishedAGame;
+    static constexpr const char* kRateKey = FlowKeys::kRate;
     // The store-rating request, word for word.
     static constexpr const char* kRateTitle = "Enjoy Larkspire?";
     static constexpr const char* kRateMessage = "Rate it on Google Play";
@@ -167,12 +168,11 @@ public:
     void Website();
     void Quit();
 
-    // Fixed tables: the selectors' indexes and the key's value names.
+    // Fixed tables: the selectors' indexes (the length's key name is MaximumBallNumberName).
     static Veltrane::Snooker::BallSpawner::SpawnMode SpawnModeOf(std::int32_t i);
     static Veltrane::Snooker::BallSpawner::SpawnConditionEnum SpawnConditionOf(std::int32_t i);
     // The ball-type selector's index of a condition (the inverse of SpawnConditionOf).
     static std::int32_t BallTypeIndexOf(Veltrane::Snooker::BallSpawner::SpawnConditionEnum c);
-    static std::string_view MaximumBallNumberName(MaximumBallNumber n);
 
     void OnCreate() override;
     void OnActivate() override;

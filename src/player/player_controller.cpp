@@ -4,7 +4,9 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -125,7 +127,10 @@ void PlayerController::PlaceAttempt(bool repeat) {
         BallSpawner->SpawnBall(m_ObjectBall, RealAimAngleVector, ObjectBallDirection);
     if (!m_ObjectBall) {
         // A spawn mode outside the known ones places no ball: nothing to aim at.
-        engine::Debug::LogError("no object ball placed");
+        engine::Debug::LogError("no object ball placed: spawn mode " +
+                                    std::to_string(static_cast<std::int32_t>(BallSpawner->CurrentSpawnMode)) +
+                                    " is not one of the eight (0..7)",
+                                *this);
         return;
     }
     ObjectPositionController->SetZoom(0.7f);
@@ -222,7 +227,7 @@ engine::Routine PlayerController::IESetNextImage() {
 
 void PlayerController::PotBall() {
     if (!m_ObjectBall) {
-        engine::Debug::LogError("no attempt to strike");
+        engine::Debug::LogError("no attempt to strike: no object ball is placed", *this);
         return;
     }
     assert(SnookerPhysicEngine && AudioController && ObjectPositionController &&
@@ -486,7 +491,8 @@ void PlayerController::OnActivate() {
         m_SubscribedTouch->onFingerUp.Subscribe(this, &PlayerController::HandleFingerUp);
         m_SubscribedTouch->onGesture.Subscribe(this, &PlayerController::HandleGesture);
     } else {
-        engine::Debug::LogWarning("no touch input to aim with");
+        engine::Debug::LogWarning(
+            "no touch input to aim with: set Touch or make the scene's touch input first", *this);
     }
 
     CumulativePotAngle = 0.0f;

@@ -3,12 +3,14 @@
 #include "settings/player_settings.h"
 
 #include <cassert>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "engine/audio.h"
 #include "engine/log.h"
-#include "flow/game_controller.h"
+#include "modes/game_length.h"
 #include "settings/rating.h"
 #include "setup/ball_spawner.h"
 
@@ -64,13 +66,14 @@ bool IsBestShareKey(std::string_view key) {
     static const std::set<std::string, std::less<>> keys = [] {
         using Mode = BallSpawner::SpawnMode;
         using Cond = BallSpawner::SpawnConditionEnum;
-        using Max = GameController::MaximumBallNumber;
+        using Max = MaximumBallNumber;
         std::set<std::string, std::less<>> all;
         for (int m = 0; m <= static_cast<int>(Mode::Red); ++m)
             for (int c = 0; c <= static_cast<int>(Cond::LongRange); ++c)
                 for (int n = 0; n <= static_cast<int>(Max::Hundred); ++n)
-                    all.insert(std::string(Name(static_cast<Mode>(m))) + std::string(Name(static_cast<Cond>(c))) +
-                               std::string(GameController::MaximumBallNumberName(static_cast<Max>(n))));
+                    all.insert(std::string(Name(static_cast<Mode>(m))) +
+                               std::string(Name(static_cast<Cond>(c))) +
+                               std::string(MaximumBallNumberName(static_cast<Max>(n))));
         return all;
     }();
     return keys.contains(key);
@@ -86,6 +89,20 @@ platform::ValueCheck WrongKind(const platform::SaveValue& v, const char* expecte
 ObjectPositionController& ViewOf(ObjectPositionController* opc) {
     assert(opc && "PlayerSettings: set OPC to the aim view (scenes::BuildSettings does)");
     return *opc;
+}
+
+// The warning for a stored camera record with fields no slider can take: which ones.
+std::string OutOfRangeCameraFields(const CameraSave& c) {
+    const std::pair<const char*, float> fields[] = {{"DeltaAimAngleValue", c.DeltaAimAngleValue},
+                                                    {"DeltaAimFoucsValue", c.DeltaAimFoucsValue},
+                                                    {"AimHeightValue", c.AimHeightValue},
+                                                    {"ZoomValue", c.ZoomValue},
+                                                    {"AimFocusValue", c.AimFocusValue}};
+    std::string names;
+    for (const auto& [name, value] : fields)
+        if (!IsSliderValue(value)) names += (names.empty() ? "" : ", ") + std::string(name);
+    return std::string("save store: \"") + PlayerSettings::kCameraSaveKey + "\" has " + names +
+           " outside 0..1; those sliders take DefaultValue's";
 }
 
 void PutOnSliders(ObjectPositionController& opc, const CameraSave& c) {
@@ -204,7 +221,11 @@ void PlayerSettings::LoadAimAssitAndMute(GameMode mode) {
                 SetCurrentAimAssit(*a);
                 engine::Debug::Log(AimAssitsName(*a));
             } else {
-                engine::Debug::LogWarning("AimAssit out of range");
+                engine::Debug::LogWarning(std::string("save store: \"") + kAimAssitKey + "\" holds " +
+                                              std::to_string(static_cast<std::int32_t>(*a)) +
+                                              ", not an assist (0..5); the assist stays " +
+                                              std::string(AimAssitsName(CurrentAimAssits)),
+                                          *this);
             }
         }
     }
@@ -232,7 +253,7 @@ void PlayerSettings::LoadCameraSettings() {
     }
     bool replaced = false;
     const CameraSave safe = Sanitized(*saved, DefaultValue, replaced);
-    if (replaced) engine::Debug::LogWarning("CameraSave out of range");
+    if (replaced) engine::Debug::LogWarning(OutOfRangeCameraFields(*saved), *this);
     PutOnSliders(opc, safe);
     engine::Debug::Log("Load");
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "engine/log.h"
@@ -70,7 +71,8 @@ void Window_Graph::OnActivate() {
     if (tooltipGameObject)
         tooltipUIText = tooltipGameObject->GetComponentInChildren<engine::Text>(true);
     else
-        engine::Debug::LogError("graph tooltip missing");
+        engine::Debug::LogError(
+            "graph tooltip missing: give graphContainer a child named 'tooltip' with a Text", *this);
     startYScaleAtZero = true;
     // A drawing made while inactive (ShowGraph from a control) would be lost with the
     // lists below; remove it first.
@@ -270,7 +272,9 @@ void Window_Graph::SetGraphVisual(std::shared_ptr<IGraphVisual> visual) {
 void Window_Graph::UpdateValue(int index, int value) {
     const int count = static_cast<int>(valueList.size());
     if (index < 0 || index >= count) {
-        engine::Debug::LogError("index out of range");
+        engine::Debug::LogError("UpdateValue: index " + std::to_string(index) +
+                                    " out of range (the graph has " + std::to_string(count) + " values)",
+                                *this);
         return;
     }
     const int visible = maxVisibleValueAmount;

@@ -90,7 +90,7 @@ public:
     void DecreaseVisibleAmount();
     void SetGraphVisual(std::shared_ptr<IGraphVisual> visual);
     // Replaces one value and moves the points (all of them and the y labels when the
-    // range changed). Logs "index out of range" and does nothing for a bad index.
+    // range changed). A bad index changes nothing and logs it with the graph's length.
     void UpdateValue(int index, int value);
 
     static void ShowTooltip_Static(const std::string& tooltipText, engine::Vector2 anchoredPosition);

@@ -8,7 +8,7 @@ namespace Veltrane::Snooker {
 
 void LazySpawn::Spawn() {
     if (!Go) {
-        engine::Debug::LogError("LazySpawn has no template");
+        engine::Debug::LogError("LazySpawn has no template: set Go to the object to copy", *this);
         return;
     }
     for (int i = 0; i < 8; ++i) {

@@ -6,6 +6,7 @@
 #include "engine/detmath.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/text.h"
 #include "simulation/physical_ball.h"
 
 namespace Veltrane::Snooker {
@@ -111,7 +112,8 @@ void ObjectPositionController::LerpZoom() {
 
 void ObjectPositionController::SetFOVTDeltaTime(float TotalTime) {
     if (!(TotalTime > 0.0f)) {
-        engine::Debug::LogError("SetFOVTDeltaTime needs a positive time");
+        engine::Debug::LogError(
+            "SetFOVTDeltaTime needs a positive time, not " + engine::FloatToText(TotalTime), *this);
         return;
     }
     assert(camera && "ObjectPositionController: set camera to the view camera in the scene");

@@ -568,8 +568,22 @@ TEST_F(PlayerSettingsTest, AnOutOfRangeAssistIsLoggedByName) {
     store.Save("AimAssit", 9);
     Game g(store);
     g.ps().LoadAimAssitAndMute(GameMode::Normal);
-    EXPECT_TRUE(log.Contains("AimAssit out of range"));
+    EXPECT_TRUE(log.Contains("save store: \"AimAssit\" holds 9, not an assist (0..5); the assist stays Null"
+                             " on 'PlayerSettings' (PlayerSettings)"));
     EXPECT_FALSE(log.Contains("Unknown")) << "a refused assist is not reported as loaded";
+}
+
+TEST_F(PlayerSettingsTest, OutOfRangeCameraFieldsAreLoggedByName) {
+    MemorySaveStore store;
+    CameraSave c{0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    c.DeltaAimAngleValue = std::numeric_limits<float>::quiet_NaN();
+    c.ZoomValue = 1.5f;
+    store.Save("CameraSave", c);
+    Game g(store, WithDefaults);
+    // Only the two bad fields are named; the fix is what happened to them.
+    EXPECT_EQ(log.Count("save store: \"CameraSave\" has DeltaAimAngleValue, ZoomValue outside 0..1; those "
+                        "sliders take DefaultValue's on 'PlayerSettings' (PlayerSettings)"),
+              1);
 }
 
 // ---- Damaged files and failed writes -------------------------------------------------------

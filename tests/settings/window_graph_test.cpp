@@ -538,8 +538,22 @@ TEST_F(WindowGraphTest, UpdateValueMovesPointsAndTheirConnections) {
     engine::LogCapture log;
     graph->UpdateValue(3, 1);
     graph->UpdateValue(-1, 1);
-    EXPECT_EQ(log.Count("index out of range"), 2);
+    // Each refusal names the index, the graph's length and the graph.
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{
+                  "UpdateValue: index 3 out of range (the graph has 3 values) on 'Graph' (Window_Graph)",
+                  "UpdateValue: index -1 out of range (the graph has 3 values) on 'Graph' (Window_Graph)"}));
     EXPECT_EQ(graph->valueList, (std::vector<float>{10, 6, 8}));
+}
+
+TEST_F(WindowGraphTest, AMissingTooltipIsNamedWithItsFixAndTheGraphStillDraws) {
+    parts.tooltip->SetName("hint"); // the tooltip is found by its name
+    engine::LogCapture log;
+    Show({1, 2, 3});
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{"graph tooltip missing: give graphContainer a child named "
+                                        "'tooltip' with a Text on 'Graph' (Window_Graph)"}));
+    EXPECT_EQ(Named(parts.container, "dot").size(), 3u);
 }
 
 // ---- Damaged values ---------------------------------------------------------------------------

@@ -316,8 +316,13 @@ TEST_F(CameraControllerFixture, WideningNeedsAPositiveFlightTime) {
     engine::LogCapture log;
     v.viewCamera->fieldOfView = 30.0f;
     view->SetFOVTDeltaTime(0.0f);
+    view->SetFOVTDeltaTime(-0.5f);
     EXPECT_EQ(v.viewCamera->fieldOfView, 30.0f);
-    EXPECT_EQ(log.Count("SetFOVTDeltaTime needs a positive time"), 1);
+    // Each refusal names the time it was given and the aim view it was given to.
+    const std::string at = " on 'AimView' (ObjectPositionController)";
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{"SetFOVTDeltaTime needs a positive time, not 0" + at,
+                                        "SetFOVTDeltaTime needs a positive time, not -0.5" + at}));
 }
 
 } // namespace

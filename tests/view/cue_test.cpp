@@ -166,7 +166,8 @@ TEST_F(LazySpawnFixture, NoTemplateLogsAndSpawnsNothing) {
     const size_t roots = scene.roots().size();
     grid->Spawn();
     EXPECT_EQ(scene.roots().size(), roots);
-    EXPECT_EQ(log.Count("LazySpawn has no template"), 1);
+    // The line names the object at fault and what to set.
+    EXPECT_EQ(log.Count("LazySpawn has no template: set Go to the object to copy on 'Grid' (LazySpawn)"), 1);
 }
 
 } // namespace

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "flow/game_controller.h"
+#include "modes/flow_keys.h"
+#include "modes/game_length.h"
 #include "platform/desktop_save_store.h"
 #include "platform/game_services.h"
 #include "settings/aim_assits.h"
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 using platform::DesktopSaveStore;
 using Veltrane::Snooker::AimAssits;
 using Veltrane::Snooker::CameraSave;
-using Veltrane::Snooker::GameController;
+using Veltrane::Snooker::FlowKeys;
 using Veltrane::Snooker::PlayerSettings;
 using Veltrane::Snooker::Rating;
 using Veltrane::Snooker::RatingData;
@@ -86,10 +87,10 @@ std::vector<RatingData> History(int games) {
 
 // A player of some months: every kind of key the game writes.
 void FullPlayer(platform::SaveStore& s) {
-    s.Save(GameController::kTutorialKey, true);
+    s.Save(FlowKeys::kTutorial, true);
     SaveSettings(s, AimAssits::TableGrid, false, false, false, {0.5f, 0.5f, 0.5f, 0.0f});
-    s.Save(GameController::kFinishedAGameKey, true);
-    s.Save(GameController::kRateKey, false);
+    s.Save(FlowKeys::kFinishedAGame, true);
+    s.Save(FlowKeys::kRate, false);
     s.Save("BlackDefaultTwenty", 55.0f);
     s.Save("ColorWideAngleThrity", 72.25f);
     s.Save("RedLongRangeHundred", 0.125f);

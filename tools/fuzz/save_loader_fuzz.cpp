@@ -29,7 +29,8 @@
 
 #include "engine/log.h"
 #include "engine/text.h"
-#include "flow/game_controller.h"
+#include "modes/flow_keys.h"
+#include "modes/game_length.h"
 #include "platform/desktop_save_store.h"
 #include "platform/game_services.h"
 #include "platform/save_store.h"
@@ -47,7 +48,7 @@ using platform::SaveValue;
 using Veltrane::Snooker::AimAssits;
 using Veltrane::Snooker::BallSpawner;
 using Veltrane::Snooker::CameraSave;
-using Veltrane::Snooker::GameController;
+using Veltrane::Snooker::FlowKeys;
 using Veltrane::Snooker::PlayerSettings;
 using Veltrane::Snooker::Rating;
 using Veltrane::Snooker::RatingData;
@@ -89,7 +90,7 @@ void MakeBackup() {
     r.emplace(Rating::kSaveKey,
               platform::ToSave(std::vector<RatingData>{{80.0f, 2.5f, 0.2f}, {55.5f, 4.0f, 0.35f}}));
     r.emplace("BlackDefaultTwenty", SaveValue::Float(62.5f));
-    r.emplace(GameController::kTutorialKey, SaveValue::Bool(true));
+    r.emplace(FlowKeys::kTutorial, SaveValue::Bool(true));
     g_BackupValues = r;
     g_BackupText = platform::EncodeSaveDocument(r);
 }
@@ -97,13 +98,14 @@ void MakeBackup() {
 void MakeGoodKeys() {
     using Mode = BallSpawner::SpawnMode;
     using Cond = BallSpawner::SpawnConditionEnum;
-    using Max = GameController::MaximumBallNumber;
+    using Max = Veltrane::Snooker::MaximumBallNumber;
     for (int m = 0; m <= static_cast<int>(Mode::Red); ++m)
         for (int c = 0; c <= static_cast<int>(Cond::LongRange); ++c)
             for (int n = 0; n <= static_cast<int>(Max::Hundred); ++n)
-                g_GoodKeys.push_back(std::string(Veltrane::Snooker::Name(static_cast<Mode>(m))) +
-                                     std::string(Veltrane::Snooker::Name(static_cast<Cond>(c))) +
-                                     std::string(GameController::MaximumBallNumberName(static_cast<Max>(n))));
+                g_GoodKeys.push_back(
+                    std::string(Veltrane::Snooker::Name(static_cast<Mode>(m))) +
+                    std::string(Veltrane::Snooker::Name(static_cast<Cond>(c))) +
+                    std::string(Veltrane::Snooker::MaximumBallNumberName(static_cast<Max>(n))));
 }
 
 void CheckDecoder(std::string_view text, const platform::DecodedSave& d) {
@@ -165,9 +167,9 @@ void ReadAndSaveAsTheGame(DesktopSaveStore& store) {
         const float best = store.KeyExists(key) ? store.Load<float>(key, 0.0f) : 0.0f;
         (void)engine::FloatToText(static_cast<float>(engine::RoundHalfToEven(best * 100.0f)) / 100.0f);
     }
-    (void)store.KeyExists(GameController::kTutorialKey);
-    (void)store.KeyExists(GameController::kRateKey);
-    (void)store.KeyExists(GameController::kFinishedAGameKey);
+    (void)store.KeyExists(FlowKeys::kTutorial);
+    (void)store.KeyExists(FlowKeys::kRate);
+    (void)store.KeyExists(FlowKeys::kFinishedAGame);
 
     // The local leaderboard reads its stored boards when it is made.
     platform::LocalGameServices services(store, {Rating::kLeaderboard});
