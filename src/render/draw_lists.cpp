@@ -61,12 +61,11 @@ const TextBlock& DrawLists::LaidOut(const engine::Text& text, float em, const Te
     return c.block;
 }
 
-void DrawLists::BuildMeshList(const engine::Scene& scene) {
-    const engine::Camera* cam = engine::Camera::main(scene);
+void DrawLists::BuildMeshList(const engine::Scene& scene, const engine::Camera& cam) {
     std::vector<MeshItem>& opaque = m_Opaque;
     std::vector<MeshItem>& transparent = m_Transparent;
     std::vector<float>& balls = m_Balls;
-    const engine::Vector3 eye = cam->transform().position();
+    const engine::Vector3 eye = cam.transform().position();
     scene.FindAllInto<engine::MeshRenderer>(m_MeshRenderers);
     for (const engine::MeshRenderer* r : m_MeshRenderers) {
         if (!r->isVisible()) continue;
@@ -307,12 +306,16 @@ void DrawLists::UseClip(const Placement& p) {
     m_UiBatches.push_back(want);
 }
 
-void DrawLists::AddGraphic(const engine::Graphic& g) {
-    const engine::RectTransform* rt = g.rectTransform();
+void DrawLists::AddGraphic(const engine::Graphic& g, const UiNode* node) {
+    const engine::RectTransform* rt = node ? node->rt : g.rectTransform();
     if (!rt) return;
-    const Placement place = Place(g.gameObject(), *rt);
+    // A turned subtree is rare: it takes the plain placement whichever the walk.
+    const Placement place = !node          ? Place(g.gameObject(), *rt)
+                            : node->turned ? PlaceTurned(g.gameObject(), *rt)
+                                           : PlaceTopDown(*node);
     if (place.clipped && (place.cx1 <= place.cx0 || place.cy1 <= place.cy0)) return; // masked away
-    float rgba[4] = {g.color.r, g.color.g, g.color.b, g.drawnAlpha() * place.alpha};
+    const float drawnAlpha = node ? g.color.a * CombinedGroupAlpha(*node) : g.drawnAlpha();
+    float rgba[4] = {g.color.r, g.color.g, g.color.b, drawnAlpha * place.alpha};
     if (rgba[3] <= 0.0f) return;
     if (const auto* anim = g.gameObject().GetComponent<engine::Animator>()) {
         rgba[0] = anim->GetPoseValue("tintR", rgba[0]);
@@ -321,7 +324,7 @@ void DrawLists::AddGraphic(const engine::Graphic& g) {
     }
     UseClip(place);
     const std::size_t first = m_UiVertices.size();
-    AddGraphicVertices(g, place, rgba);
+    AddGraphicVertices(g, place, rgba, node);
     // Under a turn the graphic was laid out in its own frame: carry it onto the screen.
     if (place.turned)
         for (std::size_t i = first; i < m_UiVertices.size(); ++i) {
@@ -330,8 +333,9 @@ void DrawLists::AddGraphic(const engine::Graphic& g) {
         }
 }
 
-void DrawLists::AddGraphicVertices(const engine::Graphic& g, const Placement& place, float rgba[4]) {
-    const engine::RectTransform* rt = g.rectTransform();
+void DrawLists::AddGraphicVertices(const engine::Graphic& g, const Placement& place, float rgba[4],
+                                   const UiNode* node) {
+    const engine::RectTransform* rt = node ? node->rt : g.rectTransform();
     const float x0 = place.x0, y0 = place.y0, x1 = place.x1, y1 = place.y1;
     if (const auto* image = dynamic_cast<const engine::Image*>(&g)) {
         const UiSprite sprite = ParseUiSprite(image->sprite.name);
@@ -346,7 +350,7 @@ void DrawLists::AddGraphicVertices(const engine::Graphic& g, const Placement& pl
             AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
             return;
         case UiShape::Dim:
-            AddDim(g.gameObject(), x0, y0, x1, y1, rgba);
+            AddDim(g.gameObject(), x0, y0, x1, y1, rgba, node);
             return;
         default:
             AddShape(x0, y0, x1, y1, rgba, static_cast<int>(sprite.shape), sprite.dirX, sprite.dirY);
@@ -356,7 +360,7 @@ void DrawLists::AddGraphicVertices(const engine::Graphic& g, const Placement& pl
 
     if (const auto* text = dynamic_cast<const engine::Text*>(&g)) {
         if (text->text.empty()) return;
-        const float toPixels = rt->canvasScale() * place.scaleY;
+        const float toPixels = (node ? node->canvasScale : rt->canvasScale()) * place.scaleY;
         TextFit fit{x1 - x0, y1 - y0, text->wrap, text->bestFit, text->minFontSize * toPixels};
         if (!text->wrap && !text->bestFit) fit = {};
         const TextBlock& laid = LaidOut(*text, text->fontSize * toPixels, fit);
@@ -428,7 +432,7 @@ void DrawLists::AddFilled(const engine::Image& image, float x0, float y0, float 
 }
 
 void DrawLists::AddDim(const engine::GameObject& o, float x0, float y0, float x1, float y1,
-                       const float rgba[4]) {
+                       const float rgba[4], const UiNode* node) {
     // The cut-out is the first shown child image whose sprite is a "hole"; the dim is
     // the four bands around it, so the control under the hole shows undimmed.
     for (const engine::GameObject* child : o.children()) {
@@ -437,7 +441,14 @@ void DrawLists::AddDim(const engine::GameObject& o, float x0, float y0, float x1
         const auto* hrt = child->GetComponent<engine::RectTransform>();
         if (!hole || !hole->enabled() || !hrt || ParseUiSprite(hole->sprite.name).shape != UiShape::Hole)
             continue;
-        const Placement h = Place(*child, *hrt);
+        Placement h{};
+        if (node) {
+            const UiNode hole = Enter(*child, node);
+            h = hole.turned ? PlaceTurned(*child, *hrt) : PlaceTopDown(hole);
+            Leave(*node);
+        } else {
+            h = Place(*child, *hrt);
+        }
         const float hx0 = std::clamp(h.x0, x0, x1), hx1 = std::clamp(h.x1, x0, x1);
         const float hy0 = std::clamp(h.y0, y0, y1), hy1 = std::clamp(h.y1, y0, y1);
         AddQuad(x0, y0, x1, hy0, 0, 0, 0, 0, rgba, false);   // below
@@ -449,7 +460,7 @@ void DrawLists::AddDim(const engine::GameObject& o, float x0, float y0, float x1
     AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, rgba, false);
 }
 
-void DrawLists::BuildUiList(const engine::Scene& scene) {
+void DrawLists::BuildUiList(const engine::Scene& scene, bool plain) {
     scene.FindAllInto<engine::Canvas>(m_Canvases);
     std::vector<engine::Canvas*>& roots = m_RootCanvases;
     roots.clear();
@@ -462,8 +473,12 @@ void DrawLists::BuildUiList(const engine::Scene& scene) {
     m_UiBatches.clear();
     ++m_UiFrame;
     m_LayoutsUsed = 0;
-    for (const engine::Canvas* c : roots)
-        WalkUi(c->gameObject());
+    for (const engine::Canvas* c : roots) {
+        if (plain)
+            WalkUi(c->gameObject());
+        else
+            WalkUiTopDown(*c);
+    }
     // Texts come and go (graph labels are copied each time a graph opens): once the cache
     // holds many more than a frame draws, the ones not drawn this frame go.
     if (m_Layouts.size() > 2 * m_LayoutsUsed + 64)
@@ -475,7 +490,7 @@ void DrawLists::WalkUi(const engine::GameObject& o) {
     if (!o.activeInHierarchy()) return;
     // A remembered lookup: no cast per component.
     o.ForEachComponent<const engine::Graphic>([this](const engine::Graphic& g) {
-        if (g.isDrawn()) AddGraphic(g);
+        if (g.isDrawn()) AddGraphic(g, nullptr);
     });
     for (const engine::GameObject* child : o.children())
         WalkUi(*child);
@@ -509,8 +524,17 @@ void DrawLists::Build(const engine::Scene& scene, const TextAtlas& atlas) {
     m_Opaque.clear();
     m_Transparent.clear();
     m_Balls.clear();
-    if (engine::Camera::main(scene)) BuildMeshList(scene);
-    BuildUiList(scene);
+    if (const engine::Camera* cam = engine::Camera::main(scene)) BuildMeshList(scene, *cam);
+    BuildUiList(scene, false);
+}
+
+void DrawLists::BuildPlain(const engine::Scene& scene, const TextAtlas& atlas) {
+    m_Atlas = &atlas;
+    m_Opaque.clear();
+    m_Transparent.clear();
+    m_Balls.clear();
+    if (const engine::Camera* cam = engine::Camera::main(scene)) BuildMeshList(scene, *cam);
+    BuildUiList(scene, true);
 }
 
 } // namespace render

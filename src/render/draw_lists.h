@@ -31,6 +31,7 @@
 #include "render/text_atlas.h"
 
 namespace engine {
+class Camera;
 class Canvas;
 class GameObject;
 class Graphic;
@@ -91,6 +92,11 @@ public:
     // The lists for the scene as it stands; the atlas lays out the texts and must
     // outlive the next Build.
     void Build(const engine::Scene& scene, const TextAtlas& atlas);
+    // The same lists with every UI placement found the plain way, walking up from each
+    // graphic through its parents as the rules above read. Build carries the parents'
+    // placements down the tree instead (draw_lists_place_top_down.cpp) and must give
+    // these lists bit for bit; this one is the reference its tests compare against.
+    void BuildPlain(const engine::Scene& scene, const TextAtlas& atlas);
 
     const std::vector<MeshItem>& opaque() const { return m_Opaque; }
     const std::vector<MeshItem>& transparent() const { return m_Transparent; }
@@ -117,18 +123,60 @@ private:
         TurnedClip turnedClip[kMaxTurnedClips];
     };
 
-    void BuildMeshList(const engine::Scene& scene);
-    void BuildUiList(const engine::Scene& scene);
+    // What the top-down walk knows of an object once it has entered it: what Place,
+    // posedScreenRect, canvasScale, drawnAlpha and the turn test would find by walking
+    // up from it. The stacks below hold the parents' entries; an object's counts say how
+    // many of each are its own and its parents' (innermost last).
+    struct UiNode {
+        const engine::GameObject* object = nullptr;
+        const engine::RectTransform* rt = nullptr; // null: no rect
+        engine::Rect canvasRect;                   // rt->canvasRect()
+        engine::Rect posed;                        // rt->posedScreenRect()
+        engine::Rect fullCanvas;                   // the whole canvas, when rootCanvas
+        bool rootCanvas = false;                   // carries a root canvas
+        bool canvasOnOrAbove = false;
+        const engine::Canvas* outerCanvas = nullptr; // the outermost canvas on or above
+        float canvasScale = 1.0f;                    // its scale factor, 1 without
+        bool turned = false;                         // it or a parent with a rect is turned
+        std::size_t offsets = 0, scales = 0, alphas = 0, masks = 0, groups = 0;
+    };
+    struct PosedOffset {
+        float x, y;
+        bool hasX, hasY;
+    };
+    // A scaled object's scale about its pivot (screen pixels).
+    struct PivotScale {
+        float px, py, sx, sy;
+    };
+    struct GroupAlpha {
+        float alpha;
+        bool ignoreParentGroups;
+        const engine::GameObject* object;
+    };
+
+    void BuildMeshList(const engine::Scene& scene, const engine::Camera& cam);
+    void BuildUiList(const engine::Scene& scene, bool plain);
     void WalkUi(const engine::GameObject& o);
     Placement Place(const engine::GameObject& o, const engine::RectTransform& rt) const;
     Placement PlaceTurned(const engine::GameObject& o, const engine::RectTransform& rt) const;
-    void AddGraphic(const engine::Graphic& g);
-    void AddGraphicVertices(const engine::Graphic& g, const Placement& place, float rgba[4]);
+    // The top-down twins (draw_lists_place_top_down.cpp).
+    void WalkUiTopDown(const engine::Canvas& root);
+    void WalkUiTopDown(const UiNode& node);
+    UiNode Enter(const engine::GameObject& o, const UiNode* parent);
+    void Leave(const UiNode& parent);
+    engine::Rect ScaledTopDown(const engine::Rect& posed, std::size_t scales, float* scaleY) const;
+    Placement PlaceTopDown(const UiNode& node) const;
+    float CombinedGroupAlpha(const UiNode& node) const;
+    // node: the graphic's object as the top-down walk entered it; null on the plain walk.
+    void AddGraphic(const engine::Graphic& g, const UiNode* node);
+    void AddGraphicVertices(const engine::Graphic& g, const Placement& place, float rgba[4],
+                            const UiNode* node);
     // The text's layout at this size and fit, from the cache when nothing changed.
     const TextBlock& LaidOut(const engine::Text& text, float em, const TextFit& fit);
     void UseClip(const Placement& p);
     void AddFilled(const engine::Image& image, float x0, float y0, float x1, float y1, const float rgba[4]);
-    void AddDim(const engine::GameObject& o, float x0, float y0, float x1, float y1, const float rgba[4]);
+    void AddDim(const engine::GameObject& o, float x0, float y0, float x1, float y1, const float rgba[4],
+                const UiNode* node);
     void AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  const float rgba[4], bool textured);
     // A quad of a procedural shape; the local frame turns so that +y is (dirX, dirY).
@@ -145,6 +193,12 @@ private:
     std::vector<UiBatch> m_UiBatches;
     std::vector<engine::MeshRenderer*> m_MeshRenderers;
     std::vector<engine::Canvas*> m_Canvases, m_RootCanvases;
+    std::vector<const engine::GameObject*> m_Above; // a root canvas's parents, for the walk
+    std::vector<PosedOffset> m_OffsetStack;
+    std::vector<PivotScale> m_ScaleStack;
+    std::vector<float> m_AlphaStack;
+    std::vector<engine::Rect> m_MaskStack;
+    std::vector<GroupAlpha> m_GroupStack;
     struct CachedLayout {
         bool valid = false;
         std::string text;

@@ -54,6 +54,10 @@ Rect LaidOut(const RectTransform& rt, const Rect& parent) {
 }
 } // namespace
 
+Rect RectTransform::LaidOutIn(const Rect& parent) const {
+    return LaidOut(*this, parent);
+}
+
 Rect RectTransform::canvasRect() const {
     // ParentCanvasRect of each parent in turn, unrolled: one walk up to where the rects
     // start (a root canvas, or nothing), then the layouts back down. The renderer asks

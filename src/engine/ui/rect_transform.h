@@ -96,6 +96,10 @@ public:
     Vector2 size() const { return rect().size(); }
     // The rect in the root canvas's units, origin at the canvas's bottom-left corner.
     Rect canvasRect() const;
+    // One level of canvasRect: this rect laid out by its anchors, size and pivot in the
+    // parent's canvas rect. A walk from the root down carries the parent's rect with it
+    // instead of asking canvasRect (a walk up) per object.
+    Rect LaidOutIn(const Rect& parent) const;
     // The rect on screen, in pixels, as laid out.
     Rect screenRect() const;
     // screenRect moved by the animated offsets above it (see the file comment).
