@@ -46,7 +46,8 @@ DrawLists::UiNode DrawLists::Enter(const engine::GameObject& o, const UiNode* pa
             n.canvasRect = n.fullCanvas; // whatever its own fields say
         } else {
             engine::Rect base{};
-            if (parent) base = parent->rt ? parent->canvasRect : parent->rootCanvas ? parent->fullCanvas : base;
+            if (parent)
+                base = parent->rt ? parent->canvasRect : parent->rootCanvas ? parent->fullCanvas : base;
             n.canvasRect = n.rt->LaidOutIn(base);
         }
     }
@@ -101,7 +102,8 @@ DrawLists::UiNode DrawLists::Enter(const engine::GameObject& o, const UiNode* pa
     const std::size_t groupsBefore = m_GroupStack.size();
     o.ForEachComponent<const engine::CanvasGroup>([&](const engine::CanvasGroup& g) {
         if (g.enabled())
-            m_GroupStack.push_back({.alpha = g.alpha, .ignoreParentGroups = g.ignoreParentGroups, .object = &o});
+            m_GroupStack.push_back(
+                {.alpha = g.alpha, .ignoreParentGroups = g.ignoreParentGroups, .object = &o});
     });
     std::reverse(m_GroupStack.begin() + static_cast<std::ptrdiff_t>(groupsBefore), m_GroupStack.end());
     n.groups = m_GroupStack.size();
