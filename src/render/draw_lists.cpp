@@ -61,6 +61,20 @@ const TextBlock& DrawLists::LaidOut(const engine::Text& text, float em, const Te
     return c.block;
 }
 
+const UiSprite& DrawLists::SpriteOf(const engine::Image& image) {
+    // Parsing a name converts its colour from sRGB (three powf) every frame; names
+    // rarely change, so the last parse of each image is kept, keyed by the name.
+    CachedSprite& c = m_Sprites[&image];
+    c.frame = m_UiFrame;
+    ++m_SpritesUsed;
+    if (!c.valid || c.name != image.sprite.name) {
+        c.sprite = ParseUiSprite(image.sprite.name);
+        c.name = image.sprite.name;
+        c.valid = true;
+    }
+    return c.sprite;
+}
+
 void DrawLists::BuildMeshList(const engine::Scene& scene, const engine::Camera& cam) {
     std::vector<MeshItem>& opaque = m_Opaque;
     std::vector<MeshItem>& transparent = m_Transparent;
@@ -337,8 +351,9 @@ void DrawLists::AddGraphicVertices(const engine::Graphic& g, const Placement& pl
                                    const UiNode* node) {
     const engine::RectTransform* rt = node ? node->rt : g.rectTransform();
     const float x0 = place.x0, y0 = place.y0, x1 = place.x1, y1 = place.y1;
-    if (const auto* image = dynamic_cast<const engine::Image*>(&g)) {
-        const UiSprite sprite = ParseUiSprite(image->sprite.name);
+    if (g.kind() == engine::Graphic::Kind::Image) {
+        const auto* image = static_cast<const engine::Image*>(&g);
+        const UiSprite& sprite = SpriteOf(*image);
         if (sprite.tinted) rgba[0] *= sprite.rgb[0], rgba[1] *= sprite.rgb[1], rgba[2] *= sprite.rgb[2];
         if (image->type == engine::Image::Type::Filled) {
             AddFilled(*image, x0, y0, x1, y1, rgba);
@@ -358,7 +373,8 @@ void DrawLists::AddGraphicVertices(const engine::Graphic& g, const Placement& pl
         }
     }
 
-    if (const auto* text = dynamic_cast<const engine::Text*>(&g)) {
+    if (g.kind() == engine::Graphic::Kind::Text) {
+        const auto* text = static_cast<const engine::Text*>(&g);
         if (text->text.empty()) return;
         const float toPixels = (node ? node->canvasScale : rt->canvasScale()) * place.scaleY;
         TextFit fit{x1 - x0, y1 - y0, text->wrap, text->bestFit, text->minFontSize * toPixels};
@@ -473,6 +489,7 @@ void DrawLists::BuildUiList(const engine::Scene& scene, bool plain) {
     m_UiBatches.clear();
     ++m_UiFrame;
     m_LayoutsUsed = 0;
+    m_SpritesUsed = 0;
     for (const engine::Canvas* c : roots) {
         if (plain)
             WalkUi(c->gameObject());
@@ -483,6 +500,11 @@ void DrawLists::BuildUiList(const engine::Scene& scene, bool plain) {
     // holds many more than a frame draws, the ones not drawn this frame go.
     if (m_Layouts.size() > 2 * m_LayoutsUsed + 64)
         std::erase_if(m_Layouts, [this](const auto& entry) { return entry.second.frame != m_UiFrame; });
+    // Likewise the images' sprites; an entry whose image went is never read again (a
+    // new image at its address finds the entry by pointer but parses again unless the
+    // name is the same, which parses to the same sprite).
+    if (m_Sprites.size() > 2 * m_SpritesUsed + 64)
+        std::erase_if(m_Sprites, [this](const auto& entry) { return entry.second.frame != m_UiFrame; });
 }
 
 void DrawLists::WalkUi(const engine::GameObject& o) {

@@ -29,6 +29,7 @@
 #include "render/meshes.h"
 #include "render/shader_ids.h"
 #include "render/text_atlas.h"
+#include "render/ui_sprites.h"
 
 namespace engine {
 class Camera;
@@ -171,6 +172,8 @@ private:
     void AddGraphic(const engine::Graphic& g, const UiNode* node);
     void AddGraphicVertices(const engine::Graphic& g, const Placement& place, float rgba[4],
                             const UiNode* node);
+    // The image's sprite, parsed again only when its name changed.
+    const UiSprite& SpriteOf(const engine::Image& image);
     // The text's layout at this size and fit, from the cache when nothing changed.
     const TextBlock& LaidOut(const engine::Text& text, float em, const TextFit& fit);
     void UseClip(const Placement& p);
@@ -208,6 +211,14 @@ private:
         std::uint64_t frame = 0; // the last UI frame that drew it
     };
     std::unordered_map<const engine::Text*, CachedLayout> m_Layouts;
+    struct CachedSprite {
+        bool valid = false;
+        std::string name;
+        UiSprite sprite;
+        std::uint64_t frame = 0; // the last UI frame that drew it
+    };
+    std::unordered_map<const engine::Image*, CachedSprite> m_Sprites;
+    std::size_t m_SpritesUsed = 0; // entries drawn this UI frame
     std::uint64_t m_UiFrame = 0;
     std::size_t m_LayoutsUsed = 0; // entries drawn this UI frame
 };

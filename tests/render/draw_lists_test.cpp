@@ -324,6 +324,8 @@ TEST_F(DrawListsTest, TopDownWalkFollowsEachChangeBetweenFrames) {
              r.turned->transform().SetLocalEulerAngles({0, 0, 0});
          }},
         {"a text changed", [](RichScreen& r) { r.text->text = "Century break"; }},
+        {"a sprite renamed",
+         [](RichScreen& r) { r.leaf->GetComponent<engine::Image>()->sprite.name = "panel#cc3366"; }},
         {"the hole moved",
          [](RichScreen& r) { r.hole->GetComponent<engine::RectTransform>()->anchoredPosition.y += 40; }},
         {"the screen resized",

@@ -35,6 +35,9 @@ struct Sprite {
 
 class Graphic : public Component {
 public:
+    // Which graphic this is, so the renderer's per-graphic dispatch needs no cast.
+    enum class Kind { Other, Image, Text };
+
     Color color = Color::White();
     bool raycastTarget = true;
 
@@ -45,10 +48,16 @@ public:
     bool isDrawn() const;
     // color.a x the canvas groups' alpha.
     float drawnAlpha() const;
+    Kind kind() const { return m_Kind; }
+
+protected:
+    Kind m_Kind = Kind::Other; // set by the constructor of each kind
 };
 
 class Image : public Cloneable<Image, Graphic> {
 public:
+    Image() { m_Kind = Kind::Image; }
+
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
@@ -74,7 +83,10 @@ enum class TextAnchor {
 
 class Text : public Cloneable<Text, Graphic> {
 public:
-    Text() { color = Color::Black(); }
+    Text() {
+        color = Color::Black();
+        m_Kind = Kind::Text;
+    }
 
     std::string text; // UTF-8; '\n' breaks lines
     std::string font = "DejaVuSans";
