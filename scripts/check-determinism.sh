@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Shots must replay bit for bit on every build. This builds larkspire-hashes (and only
-# the libraries it needs) with several compilers and flags, runs each, and compares
-# every named shot's path hash with the golden table and with the native GCC build:
+# Shots must replay bit for bit on every build. This builds larkspire-shot-hashes (the
+# simulation, the engine and the table's layout: a third of the game) with several
+# compilers and flags, runs each, and compares every named shot's path hash with the
+# golden table and with the native GCC build:
 #   gcc      the everyday build (RelWithDebInfo)
 #   clang    clang++-14 (or clang++)
 #   gcc-v3   -march=x86-64-v3, where FMA instructions exist: a missed
@@ -71,7 +72,7 @@ if ! c++ -std=c++20 -fsyntax-only -I "$root/src" "$root/src/engine/fp_env.cpp" >
   fail "fp_env.cpp does not compile with the everyday flags (see $logs/guard.log)"
 fi
 
-# ---- 3. Build and run larkspire-hashes in each build ---------------------------------------
+# ---- 3. Build and run larkspire-shot-hashes in each build ----------------------------------
 cpu_has_x86_64_v3() {
   [[ "$(uname -m)" == x86_64 ]] || return 1
   # The dynamic loader knows best which micro-architecture levels this CPU runs.
@@ -121,7 +122,7 @@ is_everyday_gcc_build() { # <build folder>
   done
 }
 
-# Configures, builds larkspire-hashes and runs it. Extra arguments go to cmake.
+# Configures, builds larkspire-shot-hashes and runs it. Extra arguments go to cmake.
 # run=no builds only (for a CPU that cannot run the binary). The gcc build is taken
 # from LARK_DET_GCC_BUILD when that folder is the same build (configured as it is).
 build_and_run() { # <name> <run: yes|no> <cmake args...>
@@ -146,7 +147,7 @@ build_and_run() { # <name> <run: yes|no> <cmake args...>
     fail "$name: ${status[$name]}"
     return
   fi
-  if ! cmake --build "$dir" -j"$jobs" --target larkspire-hashes >"$logs/$name.build" 2>&1; then
+  if ! cmake --build "$dir" -j"$jobs" --target larkspire-shot-hashes >"$logs/$name.build" 2>&1; then
     status[$name]="failed: build (see $logs/$name.build)"
     fail "$name: ${status[$name]}"
     return
@@ -155,7 +156,7 @@ build_and_run() { # <name> <run: yes|no> <cmake args...>
     status[$name]="skipped: $run"
     return
   fi
-  run_hashes "$name" "$dir/larkspire-hashes"
+  run_hashes "$name" "$dir/larkspire-shot-hashes"
 }
 
 run_hashes() { # <name> <command...>
@@ -165,13 +166,13 @@ run_hashes() { # <name> <command...>
     status[$name]=ok
   else
     status[$name]="failed: $(head -c 300 "$logs/$name.err" | tr '\n' ';')"
-    fail "$name: larkspire-hashes: ${status[$name]}"
+    fail "$name: the hash program: ${status[$name]}"
   fi
   read_hashes "$name" "$logs/$name.out"
 }
 
 build_and_run gcc yes -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-"$gcc_dir/larkspire-hashes" --golden >"$logs/golden.out" 2>/dev/null || true
+"$gcc_dir/larkspire-shot-hashes" --golden >"$logs/golden.out" 2>/dev/null || true
 if [[ -n "$clang_cxx" ]]; then
   build_and_run clang yes -DCMAKE_C_COMPILER="$clang_cc" -DCMAKE_CXX_COMPILER="$clang_cxx"
 else

@@ -29,7 +29,7 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DLARK_BUILD_TESTS=ON -DLARK_BUILD_BENCH=OFF -DLARK_BUILD_TOOLS=OFF -DLARK_DEBUG_INFO=-g1
+  -DLARK_BUILD_TESTS=ON -DLARK_BUILD_BENCH=OFF -DLARK_BUILD_TOOLS=OFF -DLARK_DEBUG_INFO=-g1 -DLARK_TEST_PCH=ON
 
 # LeakSanitizer cannot run under some debuggers and sandboxes (it needs ptrace): check
 # once with a program that leaks, and say so plainly rather than pass silently.

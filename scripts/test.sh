@@ -38,10 +38,14 @@ stage() { # <title> <command...>
 }
 
 # The everyday build, with GCC named so that the determinism stage can take its gcc
-# column from this folder instead of building the same objects again.
+# column from this folder instead of building the same objects again. Two cuts for a
+# small machine, neither of which changes a generated instruction: line tables only
+# (-g1: a failure's backtrace still names file and line; full -g costs a third of each
+# test file's compile) and the test files' common headers precompiled once.
 everyday_build() {
   # (&&: inside a stage, set -e does not stop a function.)
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ &&
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    -DLARK_DEBUG_INFO=-g1 -DLARK_TEST_PCH=ON &&
     cmake --build build -j"$jobs"
 }
 
