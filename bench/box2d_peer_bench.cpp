@@ -32,7 +32,8 @@ double g_OursSecondsPerShot = 0.0;
 int StepCount() {
     // As the engine counts: additions of the step length until the simulated time.
     int n = 0;
-    for (float t = 0.0f; t < ShotParameters::kSimulatedSeconds; t += 1.0f / ShotParameters::kStepsPerSecond) ++n;
+    for (float t = 0.0f; t < ShotParameters::kSimulatedSeconds; t += 1.0f / ShotParameters::kStepsPerSecond)
+        ++n;
     return n;
 }
 
@@ -50,7 +51,8 @@ void BM_Shot_Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(ob->SimulationPath.data());
     }
     g_OursSecondsPerShot = seconds / static_cast<double>(state.iterations());
-    state.counters["ns_per_ball_step"] = g_OursSecondsPerShot * 1e9 / (static_cast<double>(StepCount()) * 2.0);
+    state.counters["ns_per_ball_step"] =
+        g_OursSecondsPerShot * 1e9 / (static_cast<double>(StepCount()) * 2.0);
 }
 
 // The peer world for one shot.

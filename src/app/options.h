@@ -28,12 +28,12 @@ struct AutoplayOptions {
 struct Options {
     bool headless = false;
     bool help = false;
-    std::optional<long> frames;         // stop after this many frames, then quit
-    std::optional<std::string> saveDir; // where the saved state goes
-    std::optional<std::uint32_t> seed;  // fixes the random generator
-    std::optional<std::string> script;  // a file of timed inputs that drives the game
+    std::optional<long> frames;             // stop after this many frames, then quit
+    std::optional<std::string> saveDir;     // where the saved state goes
+    std::optional<std::uint32_t> seed;      // fixes the random generator
+    std::optional<std::string> script;      // a file of timed inputs that drives the game
     std::optional<std::string> exportShots; // write the shot log as CSV here and exit
-    float frameSeconds = 1.0f / 60.0f;  // the fixed delta of a headless or scripted run
+    float frameSeconds = 1.0f / 60.0f;      // the fixed delta of a headless or scripted run
     AutoplayOptions autoplay;
 };
 

@@ -47,8 +47,7 @@ public:
     // A member handler, removable with the same object and member.
     template <typename T>
     EventToken Subscribe(T* object, void (T::*member)(Args...)) {
-        return Add([object, member](Args... args) { (object->*member)(args...); }, object,
-                   KeyOf(member));
+        return Add([object, member](Args... args) { (object->*member)(args...); }, object, KeyOf(member));
     }
 
     void Unsubscribe(EventToken token) {
@@ -97,7 +96,8 @@ public:
     static constexpr size_t kInlineSnapshot = 8;
     int ListenerCount() const { return static_cast<int>(m_Listeners.size()); }
     void Clear() {
-        for (auto& l : m_Listeners) l->removed = true;
+        for (auto& l : m_Listeners)
+            l->removed = true;
         m_Listeners.clear();
     }
 
@@ -125,12 +125,14 @@ private:
 
     void CopyFrom(const Event& other) {
         for (auto& l : other.m_Listeners)
-            m_Listeners.push_back(std::make_shared<Listener>(Listener{l->token, l->handler, l->object, l->member}));
+            m_Listeners.push_back(
+                std::make_shared<Listener>(Listener{l->token, l->handler, l->object, l->member}));
     }
 
     EventToken Add(Handler handler, const void* object, MemberKey member) {
         EventToken token = ++m_NextToken;
-        m_Listeners.push_back(std::make_shared<Listener>(Listener{token, std::move(handler), object, member}));
+        m_Listeners.push_back(
+            std::make_shared<Listener>(Listener{token, std::move(handler), object, member}));
         return token;
     }
 

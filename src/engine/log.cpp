@@ -27,9 +27,12 @@ bool g_EchoWhileCaptured = false;
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "[info] ";
-    case LogLevel::Warning: return "[warning] ";
-    case LogLevel::Error: return "[error] ";
+    case LogLevel::Info:
+        return "[info] ";
+    case LogLevel::Warning:
+        return "[warning] ";
+    case LogLevel::Error:
+        return "[error] ";
     }
     return "";
 }
@@ -42,11 +45,18 @@ void Write(LogLevel level, std::string_view text) {
     }
     // A sink may remove itself while it runs; iterate over a copy.
     auto sinks = Sinks();
-    for (auto& s : sinks) s.sink(level, text);
+    for (auto& s : sinks)
+        s.sink(level, text);
 }
-void Log(std::string_view text) { Write(LogLevel::Info, text); }
-void LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Log(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 std::string ShortTypeName(const std::type_info& type) {
     std::string name = type.name();
@@ -94,7 +104,9 @@ void RemoveSink(int token) {
         }
     }
 }
-void SetEchoWhileCaptured(bool echo) { g_EchoWhileCaptured = echo; }
+void SetEchoWhileCaptured(bool echo) {
+    g_EchoWhileCaptured = echo;
+}
 } // namespace Debug
 
 LogCapture::LogCapture() {
@@ -110,12 +122,14 @@ LogCapture::~LogCapture() {
 std::vector<std::string> LogCapture::Texts() const {
     std::vector<std::string> out;
     out.reserve(m_Entries.size());
-    for (auto& e : m_Entries) out.push_back(e.text);
+    for (auto& e : m_Entries)
+        out.push_back(e.text);
     return out;
 }
 int LogCapture::Count(std::string_view text) const {
     int n = 0;
-    for (auto& e : m_Entries) n += e.text == text ? 1 : 0;
+    for (auto& e : m_Entries)
+        n += e.text == text ? 1 : 0;
     return n;
 }
 

@@ -38,7 +38,8 @@ Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += m[k * 4 + row] * o.m[c * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                sum += m[k * 4 + row] * o.m[c * 4 + k];
             r.m[c * 4 + row] = sum;
         }
     return r;
@@ -52,13 +53,16 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 // ---- Transform ------------------------------------------------------------------
 
 namespace {
-Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vector3 Scale(Vector3 a, Vector3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 Vector3 Unscale(Vector3 a, Vector3 b) {
     return {b.x != 0.0f ? a.x / b.x : 0.0f, b.y != 0.0f ? a.y / b.y : 0.0f, b.z != 0.0f ? a.z / b.z : 0.0f};
 }
 Vector3 LossyScale(const Transform& t) {
     Vector3 s = t.localScale();
-    for (GameObject* p = t.gameObject().parent(); p; p = p->parent()) s = Scale(s, p->transform().localScale());
+    for (GameObject* p = t.gameObject().parent(); p; p = p->parent())
+        s = Scale(s, p->transform().localScale());
     return s;
 }
 } // namespace
@@ -119,9 +123,15 @@ bool Component::isActiveAndEnabled() const {
     return m_Object && m_Enabled && !m_Destroyed && m_Object->activeInHierarchy();
 }
 
-RoutineId Component::StartRoutine(Routine routine) { return scene().StartRoutine(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineId id) { scene().StopRoutine(id); }
-void Component::StopAllRoutines() { scene().StopAllRoutines(*this); }
+RoutineId Component::StartRoutine(Routine routine) {
+    return scene().StartRoutine(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineId id) {
+    scene().StopRoutine(id);
+}
+void Component::StopAllRoutines() {
+    scene().StopAllRoutines(*this);
+}
 
 // ---- GameObject -----------------------------------------------------------------
 

@@ -63,7 +63,9 @@ public:
     Vector3 up() const { return rotation() * Vector3::Up(); }
     // Turns the object so that forward points at the target, keeping `up` up.
     void LookAt(Vector3 target, Vector3 worldUp = Vector3::Up());
-    void LookAt(const Transform& target, Vector3 worldUp = Vector3::Up()) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::Up()) {
+        LookAt(target.position(), worldUp);
+    }
 
     Matrix4x4 localToWorldMatrix() const;
     GameObject& gameObject() const { return *m_Owner; }
@@ -126,8 +128,8 @@ private:
     friend class GameObject;
     GameObject* m_Object = nullptr;
     bool m_Enabled = true;
-    bool m_Created = false;    // OnCreate has run
-    bool m_Live = false;       // OnActivate has run without a matching OnDeactivate
+    bool m_Created = false; // OnCreate has run
+    bool m_Live = false;    // OnActivate has run without a matching OnDeactivate
     bool m_FirstFrameDone = false;
     bool m_Destroyed = false;
 };
@@ -307,7 +309,11 @@ private:
     mutable std::array<const void*, kLookupSlots> m_Lookups;
 };
 
-inline Transform& Component::transform() const { return gameObject().transform(); }
-inline Scene& Component::scene() const { return gameObject().scene(); }
+inline Transform& Component::transform() const {
+    return gameObject().transform();
+}
+inline Scene& Component::scene() const {
+    return gameObject().scene();
+}
 
 } // namespace engine

@@ -80,8 +80,10 @@ void Scene::Destroy(GameObject* object) {
     // Deactivate first, so the components see OnDeactivate as for any deactivation.
     std::vector<GameObject*> subtree{object};
     for (size_t i = 0; i < subtree.size(); ++i)
-        for (auto* child : subtree[i]->m_Children) subtree.push_back(child);
-    for (auto* o : subtree) o->m_Destroyed = true;
+        for (auto* child : subtree[i]->m_Children)
+            subtree.push_back(child);
+    for (auto* o : subtree)
+        o->m_Destroyed = true;
     if (m_Started) Refresh(*object);
     for (auto* o : subtree)
         for (auto& c : o->m_Components) {
@@ -182,7 +184,8 @@ void Scene::Refresh(GameObject& root) {
             c->OnCreate();
         }
     }
-    for (Component* c : list) RefreshComponent(*c);
+    for (Component* c : list)
+        RefreshComponent(*c);
 }
 
 void Scene::Start() {
@@ -285,13 +288,15 @@ void Scene::Quit() {
             }
         }
     }
-    for (auto& r : m_Routines) KillRoutine(*r);
+    for (auto& r : m_Routines)
+        KillRoutine(*r);
     Compact();
 }
 
 int Scene::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     const int token = ++m_NextHookToken;
-    m_Hooks[static_cast<int>(phase)].push_back({token, std::make_shared<std::function<void()>>(std::move(hook))});
+    m_Hooks[static_cast<int>(phase)].push_back(
+        {token, std::make_shared<std::function<void()>>(std::move(hook))});
     return token;
 }
 
@@ -386,9 +391,15 @@ void Scene::ResumeRoutines() {
         const auto& p = r.handle.promise();
         bool due = false;
         switch (p.wait) {
-        case Routine::WaitKind::Seconds: due = m_Time.time + kTimeSlack >= p.wakeTime; break;
-        case Routine::WaitKind::Frame: due = m_Time.frameCount > p.suspendFrame; break;
-        case Routine::WaitKind::None: due = false; break;
+        case Routine::WaitKind::Seconds:
+            due = m_Time.time + kTimeSlack >= p.wakeTime;
+            break;
+        case Routine::WaitKind::Frame:
+            due = m_Time.frameCount > p.suspendFrame;
+            break;
+        case Routine::WaitKind::None:
+            due = false;
+            break;
         }
         if (due) Resume(r);
     }

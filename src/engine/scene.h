@@ -32,7 +32,7 @@ struct Time {
     float unscaledDeltaTime = 0.0f; // real seconds of this frame
     double time = 0.0;              // game seconds since start
     double realtimeSinceStartup = 0.0;
-    float fixedDeltaTime = 0.02f;   // tick length
+    float fixedDeltaTime = 0.02f; // tick length
     float timeScale = 1.0f;
     float maximumDeltaTime = 0.25f; // longer frames count as this long, so a stall
                                     // does not run dozens of ticks in one frame

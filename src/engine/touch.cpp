@@ -81,7 +81,7 @@ void TouchInput::Process() {
     // The buffers are members reused frame after frame, so steady play allocates nothing.
     std::vector<Input>& queue = m_Processing;
     queue.clear();
-    queue.swap(m_Queue); // listeners below queue into the (emptied, kept) other buffer
+    queue.swap(m_Queue);                  // listeners below queue into the (emptied, kept) other buffer
     std::vector<size_t>& downs = m_Downs; // positions in m_Fingers, which only grows below
     std::vector<size_t>& ups = m_Ups;
     downs.clear();

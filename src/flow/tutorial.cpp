@@ -165,7 +165,8 @@ void Tutorial::End() {
         Mode->SetHome();
         Mode->CurrentSlidingMode = SlidingMode::Button;
         if (rating < static_cast<std::int32_t>(Mode->Pivots.size())) {
-            const auto* choice = Mode->Pivots[static_cast<std::size_t>(rating)]->gameObject()
+            const auto* choice = Mode->Pivots[static_cast<std::size_t>(rating)]
+                                     ->gameObject()
                                      .GetComponent<engine::RectTransform>();
             if (Mode->GridLayoutTransform && choice)
                 Mode->GridLayoutTransform->anchoredPosition = {-choice->anchoredPosition.x,

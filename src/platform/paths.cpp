@@ -11,7 +11,8 @@ namespace platform {
 std::filesystem::path ResolveDataFolder(const std::optional<std::string>& overrideFolder) {
     if (overrideFolder && !overrideFolder->empty()) return std::filesystem::path(*overrideFolder);
     // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
         return std::filesystem::path(xdg) / "larkspire";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "larkspire";

@@ -73,7 +73,6 @@ public:
     WebSaveStore(const WebSaveStore&) = delete;
     WebSaveStore& operator=(const WebSaveStore&) = delete;
 
-
     Source LoadedFrom() const { return m_Source; }
     const std::string& MainKey() const { return m_Key; }
     std::string BackupKey() const { return m_Key + kBackupSuffix; }

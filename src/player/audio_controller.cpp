@@ -37,7 +37,9 @@ void AudioController::Play(const std::string& name) {
     engine::Debug::LogError("sound missing");
 }
 
-void AudioController::Play(const std::string& name, float Delay) { StartRoutine(IeDelayPlaySound(name, Delay)); }
+void AudioController::Play(const std::string& name, float Delay) {
+    StartRoutine(IeDelayPlaySound(name, Delay));
+}
 
 engine::Routine AudioController::IeDelayPlaySound(std::string name, float Delay) {
     co_await engine::WaitSeconds{Delay};

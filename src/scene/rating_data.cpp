@@ -106,14 +106,14 @@ RatingScene BuildRating(engine::Scene& scene, GameObject* canvas, platform::Save
         // points from the window's width each time it is shown) and so do its row dashes.
         auto* upright = s.graph->object->AddComponent<engine::UprightLayout>();
         auto narrowed = [](engine::RectTransform* rt, float width) {
-            return engine::UprightLayout::Placement{rt->anchorMin, rt->anchorMax, rt->anchoredPosition,
-                                                    {width, rt->sizeDelta.y}};
+            return engine::UprightLayout::Placement{
+                rt->anchorMin, rt->anchorMax, rt->anchoredPosition, {width, rt->sizeDelta.y}};
         };
         engine::RectTransform* windowRect = s.graph->object->GetComponent<engine::RectTransform>();
         upright->Add(windowRect, narrowed(windowRect, RatingUIData::kUprightGraphWidth));
         upright->Add(s.graph->dashTemplateY,
-                     narrowed(s.graph->dashTemplateY,
-                              RatingUIData::kUprightGraphWidth + Veltrane::Snooker::Window_Graph::kDashYOffset));
+                     narrowed(s.graph->dashTemplateY, RatingUIData::kUprightGraphWidth +
+                                                          Veltrane::Snooker::Window_Graph::kDashYOffset));
     }
 
     r.noData = HiddenPanel(scene, window, "NoDataText");

@@ -17,9 +17,7 @@ Snooker::CameraSave SettingsData::DefaultCameraSave() {
             ViewData::kStartZoomScale};
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 SettingsScene BuildSettings(engine::Scene& scene, const ViewScene& view, platform::SaveStore& store,
                             engine::GameObject* uiParent) {

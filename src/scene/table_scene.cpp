@@ -12,8 +12,8 @@ namespace {
 // A pocketed ball sinks two radii below the bed over the tenth of a second of its
 // drop, slowly at first as it tips over the edge.
 engine::AnimationCurve DropCurve() {
-    return engine::AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f},
-                                   {0.1f, 2.0f * TableLayout::kBallRadius, 100.0f, 0.0f}});
+    return engine::AnimationCurve(
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {0.1f, 2.0f * TableLayout::kBallRadius, 100.0f, 0.0f}});
 }
 
 std::shared_ptr<const engine::AudioClip> BallClick() {
@@ -67,7 +67,8 @@ TableScene BuildTable(engine::Scene& scene) {
     for (const auto& p : TableLayout::Pockets()) {
         engine::GameObject* obj = scene.CreateObject(p.name, pockets);
         auto makeJaw = [&](const char* side, int cushion, bool atStart) {
-            auto* jaw = scene.CreateObject(std::string(p.name) + side + "Jaw", jaws)->AddComponent<Physic::Jaw>();
+            auto* jaw =
+                scene.CreateObject(std::string(p.name) + side + "Jaw", jaws)->AddComponent<Physic::Jaw>();
             jaw->ThisCircleCenter = TableLayout::JawCentre(segments[cushion], atStart);
             jaw->ThisRadius = TableLayout::kJawRadius;
             t.jaws.push_back(jaw);
@@ -89,7 +90,8 @@ TableScene BuildTable(engine::Scene& scene) {
     t.whiteBall = MakeBall(scene, balls, "WhiteBall", {TableLayout::kBaulkLineX - 10.0f, 8.0f}, true);
     const auto spots = TableLayout::ColourSpots();
     for (size_t i = 0; i < spots.size(); ++i)
-        t.colourBalls[i] = MakeBall(scene, balls, std::string(spots[i].colour) + "Ball", spots[i].position, false);
+        t.colourBalls[i] =
+            MakeBall(scene, balls, std::string(spots[i].colour) + "Ball", spots[i].position, false);
     t.redBall = MakeBall(scene, balls, "RedBall", {TableLayout::kHalfLength / 2.0f + 20.0f, 0.0f}, false);
     return t;
 }

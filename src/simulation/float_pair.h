@@ -55,11 +55,21 @@ struct ScalarFloats {
     float X() const { return l[0]; }
     float Y() const { return l[1]; }
 
-    friend ScalarFloats operator+(ScalarFloats p, ScalarFloats q) { return Map(p, q, [](float a, float b) { return a + b; }); }
-    friend ScalarFloats operator-(ScalarFloats p, ScalarFloats q) { return Map(p, q, [](float a, float b) { return a - b; }); }
-    friend ScalarFloats operator*(ScalarFloats p, ScalarFloats q) { return Map(p, q, [](float a, float b) { return a * b; }); }
-    friend ScalarFloats operator/(ScalarFloats p, ScalarFloats q) { return Map(p, q, [](float a, float b) { return a / b; }); }
-    static ScalarFloats Sqrt(ScalarFloats p) { return Map(p, p, [](float a, float) { return std::sqrt(a); }); }
+    friend ScalarFloats operator+(ScalarFloats p, ScalarFloats q) {
+        return Map(p, q, [](float a, float b) { return a + b; });
+    }
+    friend ScalarFloats operator-(ScalarFloats p, ScalarFloats q) {
+        return Map(p, q, [](float a, float b) { return a - b; });
+    }
+    friend ScalarFloats operator*(ScalarFloats p, ScalarFloats q) {
+        return Map(p, q, [](float a, float b) { return a * b; });
+    }
+    friend ScalarFloats operator/(ScalarFloats p, ScalarFloats q) {
+        return Map(p, q, [](float a, float b) { return a / b; });
+    }
+    static ScalarFloats Sqrt(ScalarFloats p) {
+        return Map(p, p, [](float a, float) { return std::sqrt(a); });
+    }
     ScalarFloats Swapped() const {
         ScalarFloats r;
         for (int i = 0; i < N; ++i)
@@ -104,7 +114,8 @@ struct ScalarFloats {
     static ScalarFloats Select(Mask m, ScalarFloats p, ScalarFloats q) {
         ScalarFloats r;
         for (int i = 0; i < N; ++i) {
-            const std::uint32_t pb = std::bit_cast<std::uint32_t>(p.l[i]), qb = std::bit_cast<std::uint32_t>(q.l[i]);
+            const std::uint32_t pb = std::bit_cast<std::uint32_t>(p.l[i]),
+                                qb = std::bit_cast<std::uint32_t>(q.l[i]);
             r.l[i] = std::bit_cast<float>((pb & m.l[i]) | (qb & ~m.l[i]));
         }
         return r;
@@ -133,8 +144,12 @@ using ScalarFloatPair = ScalarFloats<2>;
 using ScalarFloatQuad = ScalarFloats<4>;
 
 // Pairs from and to vectors and bits, and quads from and into pairs.
-inline ScalarFloatPair PairOf(ScalarFloatPair*, engine::Vector2 v) { return {{v.x, v.y}}; }
-inline engine::Vector2 ToVector2(ScalarFloatPair p) { return {p.l[0], p.l[1]}; }
+inline ScalarFloatPair PairOf(ScalarFloatPair*, engine::Vector2 v) {
+    return {{v.x, v.y}};
+}
+inline engine::Vector2 ToVector2(ScalarFloatPair p) {
+    return {p.l[0], p.l[1]};
+}
 inline std::uint64_t Bits(ScalarFloatPair p) {
     std::uint64_t r;
     static_assert(sizeof r == sizeof p.l, "a pair is two floats");
@@ -146,9 +161,15 @@ inline ScalarFloatPair PairFromBits(ScalarFloatPair*, std::uint64_t bits) {
     std::memcpy(r.l, &bits, sizeof r.l);
     return r;
 }
-inline ScalarFloatQuad QuadOf(ScalarFloatPair lo, ScalarFloatPair hi) { return {{lo.l[0], lo.l[1], hi.l[0], hi.l[1]}}; }
-inline ScalarFloatPair Low(ScalarFloatQuad q) { return {{q.l[0], q.l[1]}}; }
-inline ScalarFloatPair High(ScalarFloatQuad q) { return {{q.l[2], q.l[3]}}; }
+inline ScalarFloatQuad QuadOf(ScalarFloatPair lo, ScalarFloatPair hi) {
+    return {{lo.l[0], lo.l[1], hi.l[0], hi.l[1]}};
+}
+inline ScalarFloatPair Low(ScalarFloatQuad q) {
+    return {{q.l[0], q.l[1]}};
+}
+inline ScalarFloatPair High(ScalarFloatQuad q) {
+    return {{q.l[2], q.l[3]}};
+}
 // A box as a quad (x0, y0, x1, y1), and whether p lies in it: x0 <= x < x1 and
 // y0 <= y < y1 (false for a NaN).
 // Writes p and then v to two consecutive vectors from out on.
@@ -156,7 +177,9 @@ inline void StoreTwo(engine::Vector2* out, ScalarFloatPair p, ScalarFloatPair v)
     out[0] = {p.l[0], p.l[1]};
     out[1] = {v.l[0], v.l[1]};
 }
-inline ScalarFloatQuad BoxOf(ScalarFloatQuad*, float x0, float y0, float x1, float y1) { return {{x0, y0, x1, y1}}; }
+inline ScalarFloatQuad BoxOf(ScalarFloatQuad*, float x0, float y0, float x1, float y1) {
+    return {{x0, y0, x1, y1}};
+}
 inline bool InBox(ScalarFloatPair p, ScalarFloatQuad box) {
     return p.l[0] >= box.l[0] && p.l[1] >= box.l[1] && p.l[0] < box.l[2] && p.l[1] < box.l[3];
 }
@@ -230,14 +253,22 @@ inline SseFloats PairFromBits(SseFloats*, std::uint64_t bits) {
     const __m128i low = _mm_cvtsi64_si128(static_cast<long long>(bits));
     return {_mm_castsi128_ps(_mm_unpacklo_epi64(low, low))};
 }
-inline SseFloats QuadOf(SseFloats lo, SseFloats hi) { return {_mm_movelh_ps(lo.v, hi.v)}; }
-inline SseFloats Low(SseFloats q) { return {_mm_movelh_ps(q.v, q.v)}; }
-inline SseFloats High(SseFloats q) { return {_mm_movehl_ps(q.v, q.v)}; }
+inline SseFloats QuadOf(SseFloats lo, SseFloats hi) {
+    return {_mm_movelh_ps(lo.v, hi.v)};
+}
+inline SseFloats Low(SseFloats q) {
+    return {_mm_movelh_ps(q.v, q.v)};
+}
+inline SseFloats High(SseFloats q) {
+    return {_mm_movehl_ps(q.v, q.v)};
+}
 inline void StoreTwo(engine::Vector2* out, SseFloats p, SseFloats v) {
     static_assert(sizeof(engine::Vector2) == 8, "Vector2 is two floats");
     _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_movelh_ps(p.v, v.v));
 }
-inline SseFloats BoxOf(SseFloats*, float x0, float y0, float x1, float y1) { return {_mm_setr_ps(x0, y0, x1, y1)}; }
+inline SseFloats BoxOf(SseFloats*, float x0, float y0, float x1, float y1) {
+    return {_mm_setr_ps(x0, y0, x1, y1)};
+}
 // The pair is mirrored: lanes 0–1 are tested against the low corner, 2–3 against the high.
 inline bool InBox(SseFloats p, SseFloats box) {
     const int low = _mm_movemask_ps(_mm_cmpge_ps(p.v, box.v)) & 3;

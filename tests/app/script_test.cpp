@@ -121,8 +121,8 @@ TEST(ScriptParse, ABadLineNamesTheFileAndItsLine) {
         {"print rect", "line 1: print rect needs NAME"},
         {"\xEF\xBB\xBFhop", "line 1: unknown command 'hop'"}, // the mark skipped, the verb named
         {"expect Lie", "line 1: expect needs 'showing NAME' or 'hidden NAME'"},
-        {"print everything",
-         "line 1: print needs 'aim', 'balls', 'cloth', 'rect NAME', 'text NAME', 'window', 'progress' or 'pots'"},
+        {"print everything", "line 1: print needs 'aim', 'balls', 'cloth', 'rect NAME', 'text NAME', "
+                             "'window', 'progress' or 'pots'"},
         {"quit now", "line 1: quit takes nothing after it"},
         {"wait 1\r\nWAIT 1", "line 2: unknown command 'WAIT'"},
     };

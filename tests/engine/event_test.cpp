@@ -30,7 +30,7 @@ TEST(EventTest, CallsInOrderAndRemovesByMemberOrToken) {
     log.clear();
     e.Unsubscribe(&a, &Listener::OnValue); // only that member of that object
     e.Unsubscribe(token);
-    e.Unsubscribe(&b, &Listener::Other);   // never subscribed: nothing happens
+    e.Unsubscribe(&b, &Listener::Other); // never subscribed: nothing happens
     e.Invoke(2);
     EXPECT_EQ(log, (std::vector<std::string>{"b2", "aother2"}));
     EXPECT_EQ(e.ListenerCount(), 2);
@@ -44,7 +44,7 @@ TEST(EventTest, ChangesDuringInvokeTakeEffectSafely) {
     engine::EventToken second = 0;
     e.Subscribe([&] {
         log.push_back("first");
-        e.Unsubscribe(second);                       // not reached yet: skipped now
+        e.Unsubscribe(second);                        // not reached yet: skipped now
         e.Subscribe([&] { log.push_back("added"); }); // joins from the next call
     });
     second = e.Subscribe([&] { log.push_back("second"); });

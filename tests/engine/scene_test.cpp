@@ -74,7 +74,8 @@ struct Fixture : ::testing::Test {
     CallLog log;
     Probe* AddProbe(GameObject* obj, const std::string& name) { return obj->AddComponent<Probe>(&log, name); }
     void Frames(int n, float dt = 0.02f) {
-        for (int i = 0; i < n; ++i) scene.Frame(dt);
+        for (int i = 0; i < n; ++i)
+            scene.Frame(dt);
     }
     CallLog Take() { return std::exchange(log, {}); }
 };
@@ -290,7 +291,8 @@ TEST_F(RoutineTest, DisablingKeepsRoutinesDeactivatingStopsThem) {
     Frames(10);
     p->SetEnabled(false); // halfway through the wait
     Frames(15);
-    EXPECT_EQ(Take(), (CallLog{"c:step0", "c:deactivate", "c:step1@26"})) << "a disabled component's routine goes on";
+    EXPECT_EQ(Take(), (CallLog{"c:step0", "c:deactivate", "c:step1@26"}))
+        << "a disabled component's routine goes on";
 
     p->SetEnabled(true);
     p->StartRoutine(p->IeSteps(0.5f, 1));

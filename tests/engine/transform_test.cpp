@@ -29,7 +29,8 @@ TEST(TransformTest, YawTurnsForwardFromPlusZTowardsPlusX) {
 TEST(TransformTest, EulerAppliesZThenXThenY) {
     const Vector3 e{30, 40, 50};
     const Vector3 v{0.3f, -0.2f, 0.9f};
-    const Vector3 stepwise = Quaternion::Euler(0, e.y, 0) * (Quaternion::Euler(e.x, 0, 0) * (Quaternion::Euler(0, 0, e.z) * v));
+    const Vector3 stepwise =
+        Quaternion::Euler(0, e.y, 0) * (Quaternion::Euler(e.x, 0, 0) * (Quaternion::Euler(0, 0, e.z) * v));
     ExpectNear(Quaternion::Euler(e) * v, stepwise, kPosTol);
 }
 
@@ -38,7 +39,7 @@ TEST(TransformTest, EulerAnglesRoundTripIntoZeroTo360) {
         Vector3 in, out;
     };
     const Case cases[] = {
-        {{0, -90, 0}, {0, 270, 0}},    // negative yaw reported in [0, 360)
+        {{0, -90, 0}, {0, 270, 0}},     // negative yaw reported in [0, 360)
         {{-90 + 1, 0, 0}, {271, 0, 0}}, // pitch up, away from the pole
         {{10, 370, -20}, {10, 10, 340}},
         {{0, 359.5f, 0}, {0, 359.5f, 0}},
@@ -60,7 +61,8 @@ TEST(TransformTest, LookAtGivesTheYawOfTheDirection) {
         Vector3 target;
         float yaw;
     };
-    const Case cases[] = {{{10, 0, 50}, 0}, {{60, 0, 5}, 90}, {{10, 0, -40}, 180}, {{-30, 0, 5}, 270}, {{20, 0, 15}, 45}};
+    const Case cases[] = {
+        {{10, 0, 50}, 0}, {{60, 0, 5}, 90}, {{10, 0, -40}, 180}, {{-30, 0, 5}, 270}, {{20, 0, 15}, 45}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.yaw);
         aimer->transform().LookAt(c.target);

@@ -83,9 +83,9 @@ TEST(GameControllerTables, SelectorIndexesMapAsTheHomeScreenListsThem) {
 TEST(GameControllerTables, EachChoiceShownPlaysWhatItSays) {
     const auto ballType = scenes::BallTypeSelector().labels;
     const std::pair<const char*, Condition> conditions[] = {
-        {"Straight", Condition::StraightBall}, {"Default", Condition::Default},
+        {"Straight", Condition::StraightBall},    {"Default", Condition::Default},
         {"Medium angle", Condition::MediumAngle}, {"Wide angle", Condition::WideAngle},
-        {"Short range", Condition::ShortRange}, {"Long range", Condition::LongRange}};
+        {"Short range", Condition::ShortRange},   {"Long range", Condition::LongRange}};
     ASSERT_EQ(ballType.size(), std::size(conditions));
     for (std::size_t i = 0; i < ballType.size(); ++i) {
         EXPECT_EQ(ballType[i], conditions[i].first) << i;
@@ -93,8 +93,8 @@ TEST(GameControllerTables, EachChoiceShownPlaysWhatItSays) {
     }
     const auto position = scenes::BallPositionSelector().labels;
     const std::pair<const char*, SpawnMode> modes[] = {
-        {"Black", SpawnMode::Black}, {"Pink", SpawnMode::Pink},   {"Blue", SpawnMode::Blue},
-        {"Brown", SpawnMode::Brown}, {"Green", SpawnMode::Green}, {"Yellow", SpawnMode::Yellow},
+        {"Black", SpawnMode::Black},      {"Pink", SpawnMode::Pink},   {"Blue", SpawnMode::Blue},
+        {"Brown", SpawnMode::Brown},      {"Green", SpawnMode::Green}, {"Yellow", SpawnMode::Yellow},
         {"Any colour", SpawnMode::Color}, {"Red", SpawnMode::Red}};
     ASSERT_EQ(position.size(), std::size(modes));
     for (std::size_t i = 0; i < position.size(); ++i) {

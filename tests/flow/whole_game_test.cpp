@@ -24,8 +24,8 @@
 #include "scene/view_data.h"
 #include "settings/rating.h"
 #include "settings/shot_log_store.h"
-#include "training/shot_log.h"
 #include "support/temp_folder.h"
+#include "training/shot_log.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ struct App {
     ~App() { scene.Quit(); }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene.Frame(kDt);
+        for (int i = 0; i < n; ++i)
+            scene.Frame(kDt);
     }
     void Wait(float seconds) { Frames(static_cast<int>(seconds / kDt + 0.5f)); }
 

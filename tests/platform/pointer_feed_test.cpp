@@ -50,8 +50,8 @@ struct FeedFixture : ::testing::Test {
 TEST_F(FeedFixture, SeveralFingersArriveInOrderAndStrayEventsAreDropped) {
     feed.Down(0, {500, 500});
     feed.Down(1, {900, 600});
-    feed.Down(0, {10, 10});    // already down: a source that repeats itself
-    feed.Move(3, {100, 100});  // never went down: a source that lost the touchstart
+    feed.Down(0, {10, 10});   // already down: a source that repeats itself
+    feed.Move(3, {100, 100}); // never went down: a source that lost the touchstart
     feed.Up(4, {100, 100});
     feed.Move(1, {950, 620});
     EXPECT_EQ(feed.pending(), 3u);

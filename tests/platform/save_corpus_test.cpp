@@ -26,7 +26,8 @@ using platform::SaveValue;
 
 // The corpus lies beside the sources; this file is tests/platform/save_corpus_test.cpp.
 fs::path CorpusFolder() {
-    const fs::path here = fs::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "fuzz" / "corpus";
+    const fs::path here =
+        fs::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "fuzz" / "corpus";
     if (here.is_absolute()) return here;
     // A compiler cache with a base folder names sources relative to the build folder, where
     // the compiler ran: the folder above the one this program is in.

@@ -49,7 +49,8 @@ TEST_F(AudioControllerTest, DelayedPlayWaitsGameTimeWhileOthersPlayAtOnce) {
     ac->Play("Pocket");
     EXPECT_EQ(Plays(2), 1);
     EXPECT_EQ(Plays(0), 0);
-    for (int i = 0; i < 44; ++i) scene.Frame(0.02f);
+    for (int i = 0; i < 44; ++i)
+        scene.Frame(0.02f);
     EXPECT_EQ(Plays(0), 0) << "not before 0.9 s";
     scene.Frame(0.02f);
     EXPECT_EQ(Plays(0), 1) << "on the 45th frame of 0.02 s";

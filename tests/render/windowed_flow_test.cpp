@@ -110,7 +110,7 @@ TEST_F(WindowedFlow, KeysPressTheButtonsTheyStandFor) {
     ASSERT_TRUE(RunUntilInGame(4.0f));
 
     ASSERT_TRUE(app::PressShortcut(g, Shortcut::Space)); // Lie
-    Run(1.0f); // the view goes down on the shot before Play shows
+    Run(1.0f);                                           // the view goes down on the shot before Play shows
     EXPECT_FALSE(g.game.hud.lieButton->gameObject().activeInHierarchy());
     EXPECT_TRUE(g.game.hud.playButton->gameObject().activeInHierarchy());
 

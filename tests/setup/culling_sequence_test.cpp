@@ -23,7 +23,8 @@ using Access = Veltrane::Snooker::Physic::NumericalColliderSolverTestAccess;
 // FNV-1a over every recorded state of every ball, field by field.
 void Mix(std::uint64_t& h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
 }
 
 std::uint64_t RunSession(bool culling, std::uint32_t seed, int attempts) {

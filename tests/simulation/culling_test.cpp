@@ -90,7 +90,8 @@ void Jitter(Table& table, Rng& rng, float by, float pocketShift = 0.0f) {
     }
     for (Pocket* p : table.t.table.pockets) {
         p->Radius = rng.Range(2.0f, 7.0f);
-        p->CircleCenter = p->CircleCenter + Vector2{rng.Range(-pocketShift, pocketShift), rng.Range(-pocketShift, pocketShift)};
+        p->CircleCenter = p->CircleCenter +
+                          Vector2{rng.Range(-pocketShift, pocketShift), rng.Range(-pocketShift, pocketShift)};
     }
     const float r = rng.Range(1.5f, 4.0f);
     for (Ball* b : table.Balls())
@@ -242,8 +243,14 @@ void CompareShots(Table& table, Rng& rng, int shots, const char* what, int maxOb
         t.aim->CurrentAimAngleWorld = rng.Range(-180.0f, 360.0f);
         t.engine->InitialWhiteBallSpeed = HardSpeed(rng);
         if (extremeSpeeds && rng.Int(8) == 0) {
-            const float extremes[] = {std::numeric_limits<float>::infinity(), std::nanf(""), 1e30f, 1e-6f,
-                                      2e-5f, 0.06f, 0.12f, 5000.0f};
+            const float extremes[] = {std::numeric_limits<float>::infinity(),
+                                      std::nanf(""),
+                                      1e30f,
+                                      1e-6f,
+                                      2e-5f,
+                                      0.06f,
+                                      0.12f,
+                                      5000.0f};
             t.engine->InitialWhiteBallSpeed = extremes[rng.Int(8)];
         }
 
@@ -298,7 +305,8 @@ TEST(CullingShots, TwoBallShotsOnThePortableLanesRecordTheSamePaths) {
     for (int variant = 0; variant < 2; ++variant) {
         Table table;
         if (variant > 0) Jitter(table, rng, 3.0f, 60.0f);
-        CompareShots(table, rng, 500, ("portable lanes, table " + std::to_string(variant)).c_str(), 1, true, true);
+        CompareShots(table, rng, 500, ("portable lanes, table " + std::to_string(variant)).c_str(), 1, true,
+                     true);
     }
 }
 

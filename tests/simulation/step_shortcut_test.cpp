@@ -79,7 +79,8 @@ TEST(StepShortcut, NextRollingVelocityIsTheStepsFormula) {
     int compared = 0, shortcut = 0;
     auto check = [&](Vector2 v, float c) {
         const Vector2 want = formula(v, c);
-        ASSERT_TRUE(SameBits(NextRollingVelocity(v, c), want)) << std::hexfloat << v.x << ", " << v.y << " c " << c;
+        ASSERT_TRUE(SameBits(NextRollingVelocity(v, c), want))
+            << std::hexfloat << v.x << ", " << v.y << " c " << c;
         ASSERT_TRUE(SameBits(NextRollingVelocityPortable(v, c), want))
             << std::hexfloat << v.x << ", " << v.y << " c " << c;
         const Vector2 u = -(v.Normalized());

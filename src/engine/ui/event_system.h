@@ -115,7 +115,7 @@ private:
     bool Alive(const GameObject* object) const;
 
     std::vector<Input> m_Queue;
-    std::vector<Input> m_Handling;              // the queue ProcessQueue works through
+    std::vector<Input> m_Handling; // the queue ProcessQueue works through
     static constexpr size_t kReservedInputs = 64;
     mutable std::vector<Graphic*> m_Candidates; // reused by RaycastTop
     std::map<int, Pointer> m_Pointers;
