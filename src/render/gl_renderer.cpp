@@ -79,6 +79,9 @@ void NormalMatrix(const engine::Matrix4x4& m, float out[9]) {
     out[6] = cof[2], out[7] = cof[5], out[8] = cof[8];
 }
 
+// As many wells as the mesh shader's uPockets holds.
+constexpr int kMaxPockets = 6;
+
 float Encode(float linear) {
     return std::pow(std::max(linear, 0.0f), 1.0f / 2.2f);
 }
@@ -113,7 +116,7 @@ bool GlRenderer::Init(std::string& why, const std::string& fontPath) {
     m_Meshes[MeshKind::TableOverlay] = Upload(meshes::Quad());
     m_Meshes[MeshKind::Cushion] = Upload(meshes::Cushion());
     m_Meshes[MeshKind::Rail] = Upload(meshes::Box());
-    m_Meshes[MeshKind::PocketHole] = Upload(meshes::Disc(40));
+    m_Meshes[MeshKind::PocketHole] = Upload(meshes::PocketWell(40));
     m_Meshes[MeshKind::Ball] = Upload(meshes::Sphere(40, 28));
     m_Meshes[MeshKind::Cue] = Upload(meshes::Cue(24));
     m_Meshes[MeshKind::TableGrid] = Upload(meshes::Quad());
@@ -239,6 +242,23 @@ void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
     glUniform3f(loc("uCameraPosition"), eye.x, eye.y, eye.z);
     glUniform1i(loc("uBallCount"), static_cast<int>(balls.size() / 4));
     if (!balls.empty()) glUniform4fv(loc("uBalls[0]"), static_cast<GLsizei>(balls.size() / 4), balls.data());
+    // The bed's height and the pockets' wells (centre x, z, radius, floor y), read from
+    // their own items: the bed and the rails are cut away over each well.
+    float bedHeight = 0.0f;
+    float pockets[kMaxPockets * 4] = {};
+    int pocketCount = 0;
+    for (const MeshItem& item : m_Lists.opaque()) {
+        const float* m = item.model.m;
+        if (item.kind == MeshKind::Cloth) bedHeight = m[13];
+        if (item.kind != MeshKind::PocketHole || pocketCount == kMaxPockets) continue;
+        float* p = pockets + 4 * pocketCount++;
+        p[0] = m[12], p[1] = m[14];
+        p[2] = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        p[3] = m[13] - std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]);
+    }
+    glUniform1f(loc("uBedHeight"), bedHeight);
+    glUniform1i(loc("uPocketCount"), pocketCount);
+    if (pocketCount > 0) glUniform4fv(loc("uPockets[0]"), pocketCount, pockets);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -264,7 +284,9 @@ void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
         for (const auto& [name, c] : block.colors())
             glUniform4f(loc(name), c.r, c.g, c.b, c.a), lastVectors.push_back(&name);
 
-        const int kind = static_cast<int>(SurfaceFor(item));
+        // A cushion and its jaws are cloth over rubber: their own shading of the nose.
+        const bool rubber = item.kind == MeshKind::Cushion || item.kind == MeshKind::Jaw;
+        const int kind = static_cast<int>(rubber ? MeshSurface::Cushion : SurfaceFor(item));
         glUniform1i(loc("uKind"), kind);
         glUniform1i(loc("uMarkings"), item.kind == MeshKind::Cloth && block.HasFloat("_BaulkX") ? 1 : 0);
         const engine::Color c = item.renderer->color;

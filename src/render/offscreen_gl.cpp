@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/log.h"
+
 namespace render {
 namespace {
 
@@ -105,25 +107,42 @@ bool OffscreenGl::OpenPbuffer(std::string& why) {
         return false;
     }
     m_Display = dpy;
-    // Depth for the table's meshes; 8-bit colour so the read-back is what a window shows.
-    const EGLint attribs[] = {EGL_SURFACE_TYPE,
-                              EGL_PBUFFER_BIT,
-                              EGL_RENDERABLE_TYPE,
-                              EGL_OPENGL_ES3_BIT,
-                              EGL_RED_SIZE,
-                              8,
-                              EGL_GREEN_SIZE,
-                              8,
-                              EGL_BLUE_SIZE,
-                              8,
-                              EGL_ALPHA_SIZE,
-                              8,
-                              EGL_DEPTH_SIZE,
-                              24,
-                              EGL_NONE};
+    // Depth for the table's meshes; 8-bit colour so the read-back is what a window shows;
+    // multisampled for clean edges where the display offers it, else plain (said once).
+    EGLint attribs[] = {EGL_SURFACE_TYPE,
+                        EGL_PBUFFER_BIT,
+                        EGL_RENDERABLE_TYPE,
+                        EGL_OPENGL_ES3_BIT,
+                        EGL_RED_SIZE,
+                        8,
+                        EGL_GREEN_SIZE,
+                        8,
+                        EGL_BLUE_SIZE,
+                        8,
+                        EGL_ALPHA_SIZE,
+                        8,
+                        EGL_DEPTH_SIZE,
+                        24,
+                        EGL_SAMPLE_BUFFERS,
+                        1,
+                        EGL_SAMPLES,
+                        OffscreenTarget::kDefaultSamples,
+                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(dpy, attribs, &config, 1, &count) || count < 1) {
+        // The sample pair is last before EGL_NONE: end the list there.
+        attribs[14] = EGL_NONE;
+        count = 0;
+        if (eglChooseConfig(dpy, attribs, &config, 1, &count) && count >= 1) {
+            static bool s_Told = false;
+            if (!s_Told)
+                engine::Debug::LogWarning("the offscreen pbuffer is drawn without multisampling: the display "
+                                          "offers no multisampled GLES 3 config; edges will be jagged");
+            s_Told = true;
+        }
+    }
+    if (count < 1) {
         why = "no GLES 3 pbuffer config on the default display";
         return false;
     }
