@@ -219,7 +219,7 @@ void main() {
         crest = max(crest, smoothstep(4.0, 4.55, h) * (1.0 - abs(n.y)));
         color *= 1.0 + 1.1 * crest;
         // The undercut's foot, in the nose's shadow: a dark line where it meets the bed.
-        color *= mix(0.3, 1.0, smoothstep(0.05, 0.8, h));
+        color *= mix(0.2, 1.0, smoothstep(0.1, 1.0, h));
         color *= ContactShadow(vWorld);
     } else if (uKind == kMeshCue) {
         float fromTip = vUv.y;
