@@ -152,17 +152,18 @@ bool OffscreenTarget::Create(int width, int height, std::string& why, int sample
         Release();
     }
     if (!m_Framebuffer) {
-        why = "the offscreen framebuffer is incomplete (" + std::to_string(width) + "x" + std::to_string(height) +
-              "): the GL context cannot draw into a target of that size";
+        why = "the offscreen framebuffer is incomplete (" + std::to_string(width) + "x" +
+              std::to_string(height) + "): the GL context cannot draw into a target of that size";
         return false;
     }
     // 3. Said once: pictures and pixel tests then show jagged edges, and why.
     static bool s_Told = false;
     if (samples > 0 && m_Samples == 0 && !s_Told) {
         s_Told = true;
-        engine::Debug::LogWarning("offscreen frames are drawn without multisampling: the GL context offers no "
-                                  "samples (GL_MAX_SAMPLES " +
-                                  std::to_string(most) + "); edges will be jagged");
+        engine::Debug::LogWarning(
+            "offscreen frames are drawn without multisampling: the GL context offers no "
+            "samples (GL_MAX_SAMPLES " +
+            std::to_string(most) + "); edges will be jagged");
     }
     return true;
 }

@@ -206,7 +206,8 @@ MeshData PocketWell(int segments) {
     Vertex(m, 0, -1, 0, 0, 1, 0, 0.5f, 0.5f);
     for (int s = 0; s <= segments; ++s) {
         const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
-        Vertex(m, std::cos(a), -1, std::sin(a), 0, 1, 0, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+        Vertex(m, std::cos(a), -1, std::sin(a), 0, 1, 0, 0.5f + 0.5f * std::cos(a),
+               0.5f + 0.5f * std::sin(a));
     }
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
         m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});

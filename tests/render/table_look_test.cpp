@@ -105,12 +105,14 @@ TEST_F(TableLook, EachPocketIsAHoleToLookInto) {
         const render::Image img = Draw(centre - outward * 60.0f + Vector3{0, 60, 0}, centre);
         Vector2 ballTop, farWall, nearCloth;
         // Its top, a little to the far side: the near wall hides its lower half.
-        ASSERT_TRUE(Pixel(ball + Vector3{0, 0.85f * L::kBallRadius, 0} + outward * (0.4f * L::kBallRadius), ballTop));
+        ASSERT_TRUE(
+            Pixel(ball + Vector3{0, 0.85f * L::kBallRadius, 0} + outward * (0.4f * L::kBallRadius), ballTop));
         ASSERT_TRUE(Pixel(centre + outward * (0.9f * r) + Vector3{0, -2, 0}, farWall));
         ASSERT_TRUE(Pixel(centre - outward * (r + 3.0f), nearCloth));
         const int x = static_cast<int>(ballTop.x), y = static_cast<int>(ballTop.y);
         const int rr = img.At(x, y, 0), gg = img.At(x, y, 1), bb = img.At(x, y, 2);
-        EXPECT_TRUE(rr > 40 && 2 * rr > 3 * gg && 2 * rr > 3 * bb) << "the ball in the drop: " << rr << "," << gg << "," << bb;
+        EXPECT_TRUE(rr > 40 && 2 * rr > 3 * gg && 2 * rr > 3 * bb)
+            << "the ball in the drop: " << rr << "," << gg << "," << bb;
         EXPECT_TRUE(Green(img, nearCloth)) << "cloth before the hole " << Luma(img, nearCloth);
         EXPECT_FALSE(Green(img, farWall));
         // The cloth is 3x as bright at least.
@@ -166,7 +168,8 @@ struct SampleCase {
 class OffscreenSamples : public ::testing::TestWithParam<SampleCase> {};
 
 GLuint BareProgram() {
-    const char* vs = "#version 300 es\nlayout(location = 0) in vec2 p;\nvoid main() { gl_Position = vec4(p, 0, 1); }\n";
+    const char* vs =
+        "#version 300 es\nlayout(location = 0) in vec2 p;\nvoid main() { gl_Position = vec4(p, 0, 1); }\n";
     const char* fs = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1); }\n";
     GLuint prog = glCreateProgram();
     for (auto [type, src] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
