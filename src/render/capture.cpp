@@ -21,16 +21,20 @@ namespace {
 // the read-back would be all zeros): blit it into a plain one of the same size and read
 // that. A window's own multisampled framebuffer (name 0) resolves by itself.
 void ReadResolved(int width, int height, std::uint8_t* out) {
-    GLint bound = 0, sampleBuffers = 0;
+    GLint bound = 0, sampleBuffers = 0, drawBound = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
-    if (bound != 0) glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    if (bound != 0) {
+        // GL_SAMPLE_BUFFERS answers for the draw framebuffer: ask with the read one there.
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    }
     if (sampleBuffers == 0) {
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
         return;
     }
     // 1. A plain colour target of the frame's size.
-    GLint drawBound = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
     GLuint fbo = 0, colour = 0;
     glGenFramebuffers(1, &fbo);
     glGenRenderbuffers(1, &colour);

@@ -99,6 +99,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &m_UiVao);
     glDeleteBuffers(1, &m_UiVbo);
     glDeleteTextures(1, &m_AtlasTexture);
+    ReleaseResolveTarget();
     glDeleteProgram(m_MeshProgram);
     glDeleteProgram(m_UiProgram);
 }
@@ -219,7 +220,50 @@ void GlRenderer::Submit(const engine::Scene& scene, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) SubmitMeshes(*cam);
+    // 1. A multisampled target: resolve the meshes into the plain twin and draw the UI
+    //    there (multisampled, each glyph quad's edge pixels would lose part of a stem).
+    GLint target = 0, samples = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (target != 0) glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples == 0 || !ResolveTarget(width, height)) {
+        SubmitUi(width, height);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ResolveFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SubmitUi(width, height);
+    // 2. The next frame draws into the multisampled target again; a read sees this one.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ResolveFbo);
+}
+
+bool GlRenderer::ResolveTarget(int width, int height) {
+    if (m_ResolveFbo && m_ResolveWidth == width && m_ResolveHeight == height) return true;
+    ReleaseResolveTarget();
+    GLint drawn = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGenFramebuffers(1, &m_ResolveFbo);
+    glGenRenderbuffers(1, &m_ResolveColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_ResolveColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ResolveFbo);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ResolveColour);
+    const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    if (!complete) {
+        ReleaseResolveTarget();
+        return false;
+    }
+    m_ResolveWidth = width, m_ResolveHeight = height;
+    return true;
+}
+
+void GlRenderer::ReleaseResolveTarget() {
+    if (m_ResolveFbo) glDeleteFramebuffers(1, &m_ResolveFbo);
+    if (m_ResolveColour) glDeleteRenderbuffers(1, &m_ResolveColour);
+    m_ResolveFbo = m_ResolveColour = 0;
+    m_ResolveWidth = m_ResolveHeight = 0;
 }
 
 void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
