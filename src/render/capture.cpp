@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -109,6 +111,19 @@ bool WritePng(const std::string& path, const Image& image, std::string& why) {
         return false;
     }
     return true;
+}
+
+int OffscreenTarget::RequestedSamples() {
+    const char* text = std::getenv("LARK_OFFSCREEN_SAMPLES");
+    if (!text || !*text) return kDefaultSamples;
+    int samples = 0;
+    const char* end = text + std::strlen(text);
+    auto [at, error] = std::from_chars(text, end, samples);
+    if (error == std::errc() && at == end && samples >= 0 && samples <= 16) return samples;
+    engine::Debug::LogWarning(std::string("LARK_OFFSCREEN_SAMPLES is '") + text +
+                              "': give a whole number from 0 to 16 (using " +
+                              std::to_string(kDefaultSamples) + ")");
+    return kDefaultSamples;
 }
 
 OffscreenTarget::~OffscreenTarget() {

@@ -9,6 +9,7 @@
 #include <GLES3/gl3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/camera.h"
@@ -245,5 +246,40 @@ INSTANTIATE_TEST_SUITE_P(Counts, OffscreenSamples,
                          ::testing::Values(SampleCase{"Default", render::OffscreenTarget::kDefaultSamples},
                                            SampleCase{"Plain", 0}, SampleCase{"MoreThanAnyContext", 64}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// LARK_OFFSCREEN_SAMPLES read strictly: a count from 0 to 16 is taken, anything else
+// named in the log and the default used (a typo must not turn the samples off unseen).
+TEST(OffscreenSamplesSetting, TakesWholeCountsAndNamesAnythingElse) {
+    struct Case {
+        const char* text; // nullptr: unset
+        int samples;
+        bool warned;
+    };
+    const int d = render::OffscreenTarget::kDefaultSamples;
+    const Case cases[] = {
+        {nullptr, d, false}, {"", d, false},  {"0", 0, false}, {"2", 2, false}, {"16", 16, false},
+        {"17", d, true},     {"-1", d, true}, {"4x", d, true}, {"x", d, true},  {" 4", d, true},
+    };
+    const char* old = std::getenv("LARK_OFFSCREEN_SAMPLES");
+    const std::string kept = old ? old : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(unset)");
+        if (c.text)
+            setenv("LARK_OFFSCREEN_SAMPLES", c.text, 1);
+        else
+            unsetenv("LARK_OFFSCREEN_SAMPLES");
+        engine::LogCapture log;
+        EXPECT_EQ(render::OffscreenTarget::RequestedSamples(), c.samples);
+        EXPECT_EQ(!log.Entries().empty(), c.warned);
+    }
+    if (old)
+        setenv("LARK_OFFSCREEN_SAMPLES", kept.c_str(), 1);
+    else
+        unsetenv("LARK_OFFSCREEN_SAMPLES");
+}
 
 } // namespace
