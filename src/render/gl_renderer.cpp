@@ -302,6 +302,12 @@ void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
     }
     glUniform1f(loc("uBedHeight"), bedHeight);
     glUniform1i(loc("uPocketCount"), pocketCount);
+    // Nearest any well comes to the long middle line: most of the bed is nearer, and
+    // skips the per-well test.
+    float reach = 1e9f;
+    for (int i = 0; i < pocketCount; ++i)
+        reach = std::min(reach, std::fabs(pockets[4 * i + 1]) - pockets[4 * i + 2]);
+    glUniform1f(loc("uPocketReachZ"), reach);
     if (pocketCount > 0) glUniform4fv(loc("uPockets[0]"), pocketCount, pockets);
 
     glEnable(GL_DEPTH_TEST);

@@ -25,6 +25,7 @@ uniform float uBedHeight;
 const int kMaxPockets = 6;
 uniform vec4 uPockets[kMaxPockets];
 uniform int uPocketCount;
+uniform float uPocketReachZ; // no well comes nearer the middle line (z = 0) than this
 
 // Cloth markings, table units (absent on cushion cloth: uMarkings = 0).
 uniform int uMarkings;
@@ -133,6 +134,7 @@ float ContactShadow(vec3 p) {
 }
 
 bool OverPocket(vec3 p) {
+    if (abs(p.z) < uPocketReachZ) return false;
     for (int i = 0; i < kMaxPockets; ++i) {
         if (i >= uPocketCount) break;
         vec4 w = uPockets[i];
