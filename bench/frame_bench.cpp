@@ -243,10 +243,11 @@ void BM_Frame_Replay(benchmark::State& state) {
 BENCHMARK(BM_Frame_Replay)->Unit(benchmark::kMillisecond);
 
 // The offscreen context and the renderer, made before the game so that its texts
-// measure with the baked font, as in the window.
+// measure with the baked font, as in the window. Plain (0 samples) unless asked: the
+// renderer's own cost, apart from what multisampling costs the software GL.
 struct Drawing {
-    Drawing(int w, int h) : width(w), height(h) {
-        ok = gl.Open(width, height, why) && renderer.Init(why);
+    Drawing(int w, int h, int samples) : width(w), height(h) {
+        ok = gl.Open(width, height, why, render::OffscreenGl::Kind::None, samples) && renderer.Init(why);
         if (ok) renderer.InstallTextMeasure();
     }
     int width, height;
@@ -264,8 +265,8 @@ struct FrameSize {
 constexpr FrameSize kDesktop{.width = 1280, .height = 720};
 constexpr FrameSize kPhone{.width = 780, .height = 1688};
 
-void RenderAiming(benchmark::State& state, Work work, FrameSize size = kDesktop) {
-    Drawing d(size.width, size.height);
+void RenderAiming(benchmark::State& state, Work work, FrameSize size = kDesktop, int samples = 0) {
+    Drawing d(size.width, size.height, samples);
     if (!d.ok) {
         state.SkipWithError(d.why.c_str());
         return;
@@ -322,5 +323,19 @@ void BM_Render_Aiming_Finished_Phone(benchmark::State& state) {
     RenderAiming(state, Work::RenderFinished, kPhone);
 }
 BENCHMARK(BM_Render_Aiming_Finished_Phone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frames into a 4-sample target resolved each frame, as the gallery and the
+// pixel tests draw them (a window and WebGL ask their own context for samples).
+constexpr int kSamples = render::OffscreenTarget::kDefaultSamples;
+
+void BM_Render_Aiming_Multisampled_Finished(benchmark::State& state) {
+    RenderAiming(state, Work::RenderFinished, kDesktop, kSamples);
+}
+BENCHMARK(BM_Render_Aiming_Multisampled_Finished)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Render_Aiming_Multisampled_Finished_Phone(benchmark::State& state) {
+    RenderAiming(state, Work::RenderFinished, kPhone, kSamples);
+}
+BENCHMARK(BM_Render_Aiming_Multisampled_Finished_Phone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

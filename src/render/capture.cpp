@@ -5,12 +5,58 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <stb/stb_image_write.h>
 
+#include "engine/log.h"
+
 namespace render {
+
+namespace {
+
+// A multisampled framebuffer object cannot be read directly (GL_INVALID_OPERATION, and
+// the read-back would be all zeros): blit it into a plain one of the same size and read
+// that. A window's own multisampled framebuffer (name 0) resolves by itself.
+void ReadResolved(int width, int height, std::uint8_t* out) {
+    GLint bound = 0, sampleBuffers = 0, drawBound = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    if (bound != 0) {
+        // GL_SAMPLE_BUFFERS answers for the draw framebuffer: ask with the read one there.
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    }
+    if (sampleBuffers == 0) {
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        return;
+    }
+    // 1. A plain colour target of the frame's size.
+    GLuint fbo = 0, colour = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    // 2. Resolve: the samples of each pixel averaged into it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // 3. Read the plain copy, then put both bindings back and free it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+}
+
+} // namespace
 
 Image ReadPixels(int width, int height) {
     Image img;
@@ -19,7 +65,7 @@ Image ReadPixels(int width, int height) {
     img.height = height;
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    ReadResolved(width, height, raw.data());
     // GL's rows start at the bottom; files start at the top.
     img.rgba.resize(raw.size());
     const std::size_t row = static_cast<std::size_t>(width) * 4;
@@ -67,27 +113,78 @@ bool WritePng(const std::string& path, const Image& image, std::string& why) {
     return true;
 }
 
+int OffscreenTarget::RequestedSamples() {
+    const char* text = std::getenv("LARK_OFFSCREEN_SAMPLES");
+    if (!text || !*text) return kDefaultSamples;
+    int samples = 0;
+    const char* end = text + std::strlen(text);
+    auto [at, error] = std::from_chars(text, end, samples);
+    if (error == std::errc() && at == end && samples >= 0 && samples <= 16) return samples;
+    engine::Debug::LogWarning(std::string("LARK_OFFSCREEN_SAMPLES is '") + text +
+                              "': give a whole number from 0 to 16 (using " +
+                              std::to_string(kDefaultSamples) + ")");
+    return kDefaultSamples;
+}
+
 OffscreenTarget::~OffscreenTarget() {
+    Release();
+}
+
+void OffscreenTarget::Release() {
     if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);
     if (m_Colour) glDeleteRenderbuffers(1, &m_Colour);
     if (m_Depth) glDeleteRenderbuffers(1, &m_Depth);
+    m_Framebuffer = m_Colour = m_Depth = 0;
+    m_Samples = 0;
 }
 
-bool OffscreenTarget::Create(int width, int height, std::string& why) {
-    glGenFramebuffers(1, &m_Framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-    glGenRenderbuffers(1, &m_Colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_Colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Colour);
-    glGenRenderbuffers(1, &m_Depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) why = "the offscreen framebuffer is incomplete";
-    return complete;
+bool OffscreenTarget::Create(int width, int height, std::string& why, int samples) {
+    Release();
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    int tries[2] = {std::min(std::max(samples, 0), static_cast<int>(most)), 0};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int n = tries[attempt];
+        if (attempt == 1 && tries[0] == 0) break; // the plain target already failed
+        // 1. Colour and depth with the same sample count (0: plain storage).
+        glGenFramebuffers(1, &m_Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glGenRenderbuffers(1, &m_Colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Colour);
+        glGenRenderbuffers(1, &m_Depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // 2. What the context really made of the request.
+        GLint got = 0;
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Colour);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        if (complete) {
+            m_Samples = got;
+            break;
+        }
+        Release();
+    }
+    if (!m_Framebuffer) {
+        why = "the offscreen framebuffer is incomplete (" + std::to_string(width) + "x" +
+              std::to_string(height) + "): the GL context cannot draw into a target of that size";
+        return false;
+    }
+    // 3. Said once: pictures and pixel tests then show jagged edges, and why.
+    static bool s_Told = false;
+    if (samples > 0 && m_Samples == 0 && !s_Told) {
+        s_Told = true;
+        engine::Debug::LogWarning(
+            "offscreen frames are drawn without multisampling: the GL context offers no "
+            "samples (GL_MAX_SAMPLES " +
+            std::to_string(most) + "); edges will be jagged");
+    }
+    return true;
 }
 
 void OffscreenTarget::Bind() const {

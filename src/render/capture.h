@@ -7,6 +7,12 @@
 //
 //   render::OffscreenTarget target;                            // a context must be current
 //   if (target.Create(640, 360, why)) { target.Bind(); draw...; auto img = render::ReadPixels(640, 360); }
+//
+// The target is multisampled (kDefaultSamples, or fewer where the context caps them)
+// for clean edges, as a window is; ReadPixels resolves a multisampled framebuffer into
+// a plain one before reading, so callers always get the resolved image. A context with
+// no samples gets a plain target, said once in the log. LARK_OFFSCREEN_SAMPLES=0 asks
+// for plain targets (software GL spends most of a frame on the samples).
 #pragma once
 
 #include <cstdint>
@@ -39,12 +45,23 @@ public:
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
     ~OffscreenTarget();
 
-    bool Create(int width, int height, std::string& why);
+    static constexpr int kDefaultSamples = 4;
+    // LARK_OFFSCREEN_SAMPLES (a whole number 0..16) or kDefaultSamples; a value that is
+    // no count is named in the log and the default used.
+    static int RequestedSamples();
+
+    // `samples` 0 asks for a plain target; more than the context allows is capped.
+    bool Create(int width, int height, std::string& why, int samples = RequestedSamples());
     void Bind() const;
     static void BindDefault();
+    // The samples the target really has: 0 for a plain one.
+    int samples() const { return m_Samples; }
 
 private:
+    void Release();
+
     unsigned m_Framebuffer = 0, m_Colour = 0, m_Depth = 0;
+    int m_Samples = 0;
 };
 
 } // namespace render

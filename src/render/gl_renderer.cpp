@@ -79,6 +79,9 @@ void NormalMatrix(const engine::Matrix4x4& m, float out[9]) {
     out[6] = cof[2], out[7] = cof[5], out[8] = cof[8];
 }
 
+// As many wells as the mesh shader's uPockets holds.
+constexpr int kMaxPockets = 6;
+
 float Encode(float linear) {
     return std::pow(std::max(linear, 0.0f), 1.0f / 2.2f);
 }
@@ -96,6 +99,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &m_UiVao);
     glDeleteBuffers(1, &m_UiVbo);
     glDeleteTextures(1, &m_AtlasTexture);
+    ReleaseResolveTarget();
     glDeleteProgram(m_MeshProgram);
     glDeleteProgram(m_UiProgram);
 }
@@ -113,7 +117,7 @@ bool GlRenderer::Init(std::string& why, const std::string& fontPath) {
     m_Meshes[MeshKind::TableOverlay] = Upload(meshes::Quad());
     m_Meshes[MeshKind::Cushion] = Upload(meshes::Cushion());
     m_Meshes[MeshKind::Rail] = Upload(meshes::Box());
-    m_Meshes[MeshKind::PocketHole] = Upload(meshes::Disc(40));
+    m_Meshes[MeshKind::PocketHole] = Upload(meshes::PocketWell(40));
     m_Meshes[MeshKind::Ball] = Upload(meshes::Sphere(40, 28));
     m_Meshes[MeshKind::Cue] = Upload(meshes::Cue(24));
     m_Meshes[MeshKind::TableGrid] = Upload(meshes::Quad());
@@ -216,7 +220,50 @@ void GlRenderer::Submit(const engine::Scene& scene, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) SubmitMeshes(*cam);
+    // 1. A multisampled target: resolve the meshes into the plain twin and draw the UI
+    //    there (multisampled, each glyph quad's edge pixels would lose part of a stem).
+    GLint target = 0, samples = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (target != 0) glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples == 0 || !ResolveTarget(width, height)) {
+        SubmitUi(width, height);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ResolveFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SubmitUi(width, height);
+    // 2. The next frame draws into the multisampled target again; a read sees this one.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ResolveFbo);
+}
+
+bool GlRenderer::ResolveTarget(int width, int height) {
+    if (m_ResolveFbo && m_ResolveWidth == width && m_ResolveHeight == height) return true;
+    ReleaseResolveTarget();
+    GLint drawn = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGenFramebuffers(1, &m_ResolveFbo);
+    glGenRenderbuffers(1, &m_ResolveColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_ResolveColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ResolveFbo);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ResolveColour);
+    const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    if (!complete) {
+        ReleaseResolveTarget();
+        return false;
+    }
+    m_ResolveWidth = width, m_ResolveHeight = height;
+    return true;
+}
+
+void GlRenderer::ReleaseResolveTarget() {
+    if (m_ResolveFbo) glDeleteFramebuffers(1, &m_ResolveFbo);
+    if (m_ResolveColour) glDeleteRenderbuffers(1, &m_ResolveColour);
+    m_ResolveFbo = m_ResolveColour = 0;
+    m_ResolveWidth = m_ResolveHeight = 0;
 }
 
 void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
@@ -239,6 +286,29 @@ void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
     glUniform3f(loc("uCameraPosition"), eye.x, eye.y, eye.z);
     glUniform1i(loc("uBallCount"), static_cast<int>(balls.size() / 4));
     if (!balls.empty()) glUniform4fv(loc("uBalls[0]"), static_cast<GLsizei>(balls.size() / 4), balls.data());
+    // The bed's height and the pockets' wells (centre x, z, radius, floor y), read from
+    // their own items: the bed and the rails are cut away over each well.
+    float bedHeight = 0.0f;
+    float pockets[kMaxPockets * 4] = {};
+    int pocketCount = 0;
+    for (const MeshItem& item : m_Lists.opaque()) {
+        const float* m = item.model.m;
+        if (item.kind == MeshKind::Cloth) bedHeight = m[13];
+        if (item.kind != MeshKind::PocketHole || pocketCount == kMaxPockets) continue;
+        float* p = pockets + 4 * pocketCount++;
+        p[0] = m[12], p[1] = m[14];
+        p[2] = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        p[3] = m[13] - std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]);
+    }
+    glUniform1f(loc("uBedHeight"), bedHeight);
+    glUniform1i(loc("uPocketCount"), pocketCount);
+    // Nearest any well comes to the long middle line: most of the bed is nearer, and
+    // skips the per-well test.
+    float reach = 1e9f;
+    for (int i = 0; i < pocketCount; ++i)
+        reach = std::min(reach, std::fabs(pockets[4 * i + 1]) - pockets[4 * i + 2]);
+    glUniform1f(loc("uPocketReachZ"), reach);
+    if (pocketCount > 0) glUniform4fv(loc("uPockets[0]"), pocketCount, pockets);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -264,7 +334,9 @@ void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
         for (const auto& [name, c] : block.colors())
             glUniform4f(loc(name), c.r, c.g, c.b, c.a), lastVectors.push_back(&name);
 
-        const int kind = static_cast<int>(SurfaceFor(item));
+        // A cushion and its jaws are cloth over rubber: their own shading of the nose.
+        const bool rubber = item.kind == MeshKind::Cushion || item.kind == MeshKind::Jaw;
+        const int kind = static_cast<int>(rubber ? MeshSurface::Cushion : SurfaceFor(item));
         glUniform1i(loc("uKind"), kind);
         glUniform1i(loc("uMarkings"), item.kind == MeshKind::Cloth && block.HasFloat("_BaulkX") ? 1 : 0);
         const engine::Color c = item.renderer->color;

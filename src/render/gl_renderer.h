@@ -63,6 +63,10 @@ public:
     void Render(const engine::Scene& scene, int width, int height);
     // Render in its two halves: the draw lists from the scene's state, with no GL call
     // (benchmarks time it alone), then the lists drawn into the bound framebuffer.
+    // A multisampled framebuffer object (OffscreenTarget) gets the table's meshes; they
+    // are then resolved into the renderer's own plain twin, where the UI is drawn
+    // single-sampled so text keeps its crisp stems. The multisampled one stays bound
+    // for drawing and the twin for reading: ReadPixels reads the finished frame.
     void BuildDrawLists(const engine::Scene& scene);
     void Submit(const engine::Scene& scene, int width, int height);
 
@@ -84,6 +88,9 @@ private:
     GpuMesh Upload(const MeshData& data);
     void SubmitMeshes(const engine::Camera& camera);
     void SubmitUi(int width, int height);
+    // The plain twin of a multisampled target at this size; false if it cannot be made.
+    bool ResolveTarget(int width, int height);
+    void ReleaseResolveTarget();
 
     bool m_Ready = false;
     bool m_MeasureInstalled = false;
@@ -91,6 +98,8 @@ private:
     unsigned m_UiProgram = 0;
     unsigned m_UiVao = 0, m_UiVbo = 0;
     unsigned m_AtlasTexture = 0;
+    unsigned m_ResolveFbo = 0, m_ResolveColour = 0;
+    int m_ResolveWidth = 0, m_ResolveHeight = 0;
     std::map<MeshKind, GpuMesh> m_Meshes;
     std::map<std::string, int> m_UniformCache;
     TextAtlas m_Atlas;

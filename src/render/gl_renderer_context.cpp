@@ -15,6 +15,8 @@ void GlRenderer::ForgetGpuResources() {
     m_MeshProgram = m_UiProgram = 0;
     m_UiVao = m_UiVbo = 0;
     m_AtlasTexture = 0;
+    m_ResolveFbo = m_ResolveColour = 0;
+    m_ResolveWidth = m_ResolveHeight = 0;
 }
 
 bool GlRenderer::RecreateGpuResources(std::string& why) {

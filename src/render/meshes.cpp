@@ -138,43 +138,79 @@ MeshData Cylinder(int segments) {
 }
 
 MeshData Cushion() {
-    // The profile, going round: the undercut below the nose, the bed, the back, the
-    // top, and the rounded nose a ball's edge meets. Convex, so a fan closes the ends.
-    const std::array<std::array<float, 2>, 7> profile{{
-        {0.0f, 3.6f},
-        {1.4f, 0.0f},
-        {5.0f, 0.0f},
-        {5.0f, 4.6f},
-        {1.4f, 4.6f},
-        {0.45f, 4.35f},
-        {0.08f, 4.0f},
-    }};
-    MeshData m;
-    const std::size_t n = profile.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto& a = profile[i];
-        const auto& b = profile[(i + 1) % n];
-        // Outward normal of edge a->b (the profile runs clockwise seen from +z).
-        float nx = -(b[1] - a[1]), ny = b[0] - a[0];
-        const float len = std::sqrt(nx * nx + ny * ny);
-        nx /= len, ny /= len;
-        // Pick the side pointing away from the profile's inside.
-        const float cx = 2.5f - a[0], cy = 2.3f - a[1];
-        if (nx * cx + ny * cy > 0.0f) nx = -nx, ny = -ny;
-        const std::uint32_t base = Base(m);
-        Vertex(m, a[0], a[1], -0.5f, nx, ny, 0, 0, 0);
-        Vertex(m, b[0], b[1], -0.5f, nx, ny, 0, 1, 0);
-        Vertex(m, b[0], b[1], 0.5f, nx, ny, 0, 1, 1);
-        Vertex(m, a[0], a[1], 0.5f, nx, ny, 0, 0, 1);
-        QuadIndices(m, base, base + 1, base + 2, base + 3);
+    // The profile, going round: the undercut below the nose, the bed, the back, the top,
+    // and the rubber's rounded nose a ball's edge meets. The nose is a quarter circle
+    // (centre (1, 3.6), radius 1) with a normal per vertex, so the lamp's light slides
+    // smoothly over it and reads as a rounded edge, not as facets; the flat faces keep
+    // their own normals. Convex, so a fan closes the ends.
+    struct Point {
+        float x, y, nx, ny;
+    };
+    constexpr int kNoseSteps = 8;
+    std::vector<Point> nose; // from the nose line (x = 0) up to the flat top
+    nose.push_back({0.0f, 3.6f, -1.0f, 0.0f});
+    for (int i = 1; i < kNoseSteps; ++i) {
+        const float a = kPi - 0.5f * kPi * static_cast<float>(i) / static_cast<float>(kNoseSteps);
+        nose.push_back({1.0f + std::cos(a), 3.6f + std::sin(a), std::cos(a), std::sin(a)});
     }
+    nose.push_back({1.0f, 4.6f, 0.0f, 1.0f});
+    MeshData m;
+    auto side = [&m](Point a, Point b, float anx, float any, float bnx, float bny) {
+        const std::uint32_t base = Base(m);
+        Vertex(m, a.x, a.y, -0.5f, anx, any, 0, 0, 0);
+        Vertex(m, b.x, b.y, -0.5f, bnx, bny, 0, 1, 0);
+        Vertex(m, b.x, b.y, 0.5f, bnx, bny, 0, 1, 1);
+        Vertex(m, a.x, a.y, 0.5f, anx, any, 0, 0, 1);
+        QuadIndices(m, base, base + 1, base + 2, base + 3);
+    };
+    auto flat = [&side](Point a, Point b) {
+        // Outward normal of edge a->b: the profile runs clockwise seen from +z.
+        float nx = b.y - a.y, ny = a.x - b.x;
+        const float len = std::sqrt(nx * nx + ny * ny);
+        side(a, b, nx / len, ny / len, nx / len, ny / len);
+    };
+    const Point undercut{1.4f, 0.0f, 0, 0}, backBottom{5.0f, 0.0f, 0, 0}, backTop{5.0f, 4.6f, 0, 0};
+    flat(nose.front(), undercut);
+    flat(undercut, backBottom);
+    flat(backBottom, backTop);
+    flat(backTop, nose.back());
+    for (std::size_t i = nose.size() - 1; i > 0; --i)
+        side(nose[i], nose[i - 1], nose[i].nx, nose[i].ny, nose[i - 1].nx, nose[i - 1].ny);
+    std::vector<Point> profile{nose.front(), undercut, backBottom, backTop};
+    for (std::size_t i = nose.size() - 1; i > 0; --i)
+        profile.push_back(nose[i]);
     for (float z : {-0.5f, 0.5f}) {
         const std::uint32_t base = Base(m);
         for (const auto& p : profile)
-            Vertex(m, p[0], p[1], z, 0, 0, z < 0 ? -1.0f : 1.0f, p[0] / 5.0f, p[1] / 5.0f);
-        for (std::uint32_t i = 1; i + 1 < n; ++i)
+            Vertex(m, p.x, p.y, z, 0, 0, z < 0 ? -1.0f : 1.0f, p.x / 5.0f, p.y / 5.0f);
+        for (std::uint32_t i = 1; i + 1 < profile.size(); ++i)
             m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
     }
+    return m;
+}
+
+MeshData PocketWell(int segments) {
+    MeshData m;
+    // The wall, seen from inside: normals towards the axis; uv.y 0 at the rim, 1 down.
+    for (int s = 0; s <= segments; ++s) {
+        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
+        const float x = std::cos(a), z = std::sin(a);
+        const float u = static_cast<float>(s) / static_cast<float>(segments);
+        Vertex(m, x, 0, z, -x, 0, -z, u, 0);
+        Vertex(m, x, -1, z, -x, 0, -z, u, 1);
+    }
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
+        QuadIndices(m, 2 * s, 2 * s + 1, 2 * s + 3, 2 * s + 2);
+    // The floor of the drop, facing up; uv spans its square as a disc's does.
+    const std::uint32_t centre = Base(m);
+    Vertex(m, 0, -1, 0, 0, 1, 0, 0.5f, 0.5f);
+    for (int s = 0; s <= segments; ++s) {
+        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
+        Vertex(m, std::cos(a), -1, std::sin(a), 0, 1, 0, 0.5f + 0.5f * std::cos(a),
+               0.5f + 0.5f * std::sin(a));
+    }
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
+        m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
     return m;
 }
 

@@ -37,9 +37,13 @@ MeshData Disc(int segments);
 // An upright cylinder of radius 1 from y = 0 to y = 1 with its top cap (a jaw's
 // rounded end, standing on the bed).
 MeshData Cylinder(int segments);
-// A cushion's cross-section: nose at x = 0 (3.6 cm above the bed at y = 0), running
-// off the bed along +x to its back at x = 5, extruded from z = -0.5 to 0.5.
+// A cushion's cross-section: nose at x = 0 (3.6 cm above the bed at y = 0), rounded
+// up to its top at 4.6 cm, running off the bed along +x to its back at x = 5, extruded
+// from z = -0.5 to 0.5.
 MeshData Cushion();
+// A pocket's hole, open at the top: the wall of radius 1 from the rim at y = 0 down to
+// its floor at y = -1, both facing into the hole (the camera is always inside it).
+MeshData PocketWell(int segments);
 // A cue 145 cm long: tip at the origin, butt along -z, tapering from a 0.95 cm tip to
 // a 2.9 cm butt. uv.y is the distance from the tip in cm.
 MeshData Cue(int segments);

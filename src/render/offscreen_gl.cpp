@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/log.h"
+
 namespace render {
 namespace {
 
@@ -35,7 +37,12 @@ OffscreenGl::~OffscreenGl() {
 }
 
 bool OffscreenGl::Open(int width, int height, std::string& why, Kind only) {
+    return Open(width, height, why, only, OffscreenTarget::RequestedSamples());
+}
+
+bool OffscreenGl::Open(int width, int height, std::string& why, Kind only, int samples) {
     Close();
+    m_Samples = samples;
     if (width <= 0 || height <= 0) {
         why = "the offscreen size must be positive";
         return false;
@@ -88,7 +95,7 @@ bool OffscreenGl::OpenSurfaceless(std::string& why) {
         return false;
     }
     m_Target = std::make_unique<OffscreenTarget>();
-    if (!m_Target->Create(m_Width, m_Height, why)) return false;
+    if (!m_Target->Create(m_Width, m_Height, why, m_Samples)) return false;
     m_Kind = Kind::Surfaceless;
     Bind();
     return true;
@@ -105,25 +112,44 @@ bool OffscreenGl::OpenPbuffer(std::string& why) {
         return false;
     }
     m_Display = dpy;
-    // Depth for the table's meshes; 8-bit colour so the read-back is what a window shows.
-    const EGLint attribs[] = {EGL_SURFACE_TYPE,
-                              EGL_PBUFFER_BIT,
-                              EGL_RENDERABLE_TYPE,
-                              EGL_OPENGL_ES3_BIT,
-                              EGL_RED_SIZE,
-                              8,
-                              EGL_GREEN_SIZE,
-                              8,
-                              EGL_BLUE_SIZE,
-                              8,
-                              EGL_ALPHA_SIZE,
-                              8,
-                              EGL_DEPTH_SIZE,
-                              24,
-                              EGL_NONE};
+    // Depth for the table's meshes; 8-bit colour so the read-back is what a window shows;
+    // multisampled for clean edges where the display offers it, else plain (said once).
+    EGLint attribs[] = {EGL_SURFACE_TYPE,
+                        EGL_PBUFFER_BIT,
+                        EGL_RENDERABLE_TYPE,
+                        EGL_OPENGL_ES3_BIT,
+                        EGL_RED_SIZE,
+                        8,
+                        EGL_GREEN_SIZE,
+                        8,
+                        EGL_BLUE_SIZE,
+                        8,
+                        EGL_ALPHA_SIZE,
+                        8,
+                        EGL_DEPTH_SIZE,
+                        24,
+                        EGL_SAMPLE_BUFFERS,
+                        1,
+                        EGL_SAMPLES,
+                        OffscreenTarget::kDefaultSamples,
+                        EGL_NONE};
+    const int samples = m_Samples;
+    attribs[17] = samples;
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(dpy, attribs, &config, 1, &count) || count < 1) {
+    if (samples == 0 || !eglChooseConfig(dpy, attribs, &config, 1, &count) || count < 1) {
+        // The sample pair is last before EGL_NONE: end the list there.
+        attribs[14] = EGL_NONE;
+        count = 0;
+        if (eglChooseConfig(dpy, attribs, &config, 1, &count) && count >= 1) {
+            static bool s_Told = false;
+            if (!s_Told && samples > 0)
+                engine::Debug::LogWarning("the offscreen pbuffer is drawn without multisampling: the display "
+                                          "offers no multisampled GLES 3 config; edges will be jagged");
+            s_Told = true;
+        }
+    }
+    if (count < 1) {
         why = "no GLES 3 pbuffer config on the default display";
         return false;
     }
@@ -191,7 +217,11 @@ namespace render {
 
 OffscreenGl::~OffscreenGl() = default;
 
-bool OffscreenGl::Open(int, int, std::string& why, Kind) {
+bool OffscreenGl::Open(int width, int height, std::string& why, Kind only) {
+    return Open(width, height, why, only, 0);
+}
+
+bool OffscreenGl::Open(int, int, std::string& why, Kind, int) {
     why = "no offscreen GLES 3 context in the browser";
     return false;
 }

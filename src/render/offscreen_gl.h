@@ -10,7 +10,8 @@
 //
 // It tries Mesa's surfaceless platform first, drawing into a framebuffer object of the
 // requested size, then the default display with a pbuffer surface of that size. Open
-// returns false with both reasons when neither gives a context.
+// returns false with both reasons when neither gives a context. Both are multisampled
+// where the context allows (see OffscreenTarget in capture.h).
 #pragma once
 
 #include <memory>
@@ -31,6 +32,9 @@ public:
 
     // `only` limits the attempt to one way (tests use it to try each); None tries both.
     bool Open(int width, int height, std::string& why, Kind only = Kind::None);
+    // The same with a multisample count of its own instead of OffscreenTarget's
+    // RequestedSamples (0: plain; benchmarks time both).
+    bool Open(int width, int height, std::string& why, Kind only, int samples);
     void Close();
     // Makes the render target the bound framebuffer: the FBO, or the pbuffer's own.
     void Bind() const;
@@ -47,6 +51,7 @@ private:
 
     Kind m_Kind = Kind::None;
     int m_Width = 0, m_Height = 0;
+    int m_Samples = 0;         // asked for
     void* m_Display = nullptr; // EGLDisplay, EGLContext, EGLSurface: kept out of this header
     void* m_Context = nullptr;
     void* m_Surface = nullptr;

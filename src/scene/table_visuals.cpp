@@ -117,13 +117,13 @@ void AddTableVisuals(engine::Scene& scene, const GameScene& game) {
                  {j.x, kBed, j.y}, {L::kJawRadius, V::kCushionHeight, L::kJawRadius});
         }
 
-    // Pockets: the hole at the bed between the jaws, and on the rail behind it.
+    // Pockets: a well from the rail's top down past the bed, the drop's floor below it.
+    // The renderer cuts the bed and the rails away inside each well's circle, so from
+    // the standing view one looks over the rim into the hole.
     for (const auto& p : L::Pockets()) {
         const float r = p.radius * V::kPocketDrawScale;
         Part(scene, root, p.name + std::string("Hole"), "PocketHole", engine::Color::Black(),
-             {p.centre.x, kBed + 0.03f, p.centre.y}, {r, 1, r});
-        Part(scene, root, p.name + std::string("RailHole"), "PocketHole", engine::Color::Black(),
-             {p.centre.x, kBed + V::kCushionHeight + 0.03f, p.centre.y}, {r, 1, r});
+             {p.centre.x, kBed + V::kCushionHeight, p.centre.y}, {r, V::kCushionHeight + V::kPocketDepth, r});
     }
 
     // Balls.

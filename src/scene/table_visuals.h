@@ -50,6 +50,9 @@ struct TableVisualsData {
     // A pocket's opening drawn a little wider than its capture circle, which a ball's
     // centre must reach: the ball's edge goes over the rim first.
     static constexpr float kPocketDrawScale = 1.4f;
+    // How far below the bed a pocket's drop ends (cm): deep enough to swallow a ball,
+    // above the apron's underside so the hole stays inside the table's body.
+    static constexpr float kPocketDepth = 10.0f;
 };
 
 void AddTableVisuals(engine::Scene& scene, const GameScene& game);

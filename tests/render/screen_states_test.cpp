@@ -103,6 +103,7 @@ protected:
                 .size;
         });
         if (const char* dir = std::getenv("LARKSPIRE_GALLERY")) gallery = dir;
+        if (const char* full = std::getenv("LARKSPIRE_GALLERY_FULL")) fullFrames = std::string(full) == "1";
         platform::WindowConfig config;
         config.visible = false;
         config.width = 320, config.height = 180;
@@ -284,7 +285,8 @@ protected:
         render::OffscreenTarget::BindDefault();
         if (!gallery.empty()) {
             // The phone's own 390 pixels stay as they are: its small text is the point.
-            const render::Image small = s.width > 400 ? Shrink(frame) : Quantise(frame);
+            // LARKSPIRE_GALLERY_FULL=1 keeps every frame as drawn, to look at the look.
+            const render::Image small = fullFrames ? frame : s.width > 400 ? Shrink(frame) : Quantise(frame);
             ASSERT_TRUE(render::WritePng(gallery + "/" + state + "-" + s.name + ".png", small, why)) << why;
         }
     }
@@ -320,6 +322,7 @@ protected:
     std::map<std::string, bool> created;
     render::Image frame;
     std::string gallery;
+    bool fullFrames = false;
 
     platform::MemorySaveStore store; // kept across Begin: a case may refuse saves first
     larktest::TempFolder exports{{.tag = "export"}}; // the data folder Export writes into

@@ -4,17 +4,19 @@
 # (tests/render/screen_states_test.cpp), written with 5-bit channels (the 1280 and 720
 # wide frames at half size, the 390 wide phone as it is) so the PNGs stay small. Run from the repository after a build:
 #
-#   bash tools/gallery/make_gallery.sh [BUILD_DIR]     # default: build
+#   bash tools/gallery/make_gallery.sh [BUILD_DIR] [OUT_DIR]   # defaults: build, docs/screenshots
 #
+# An OUT_DIR elsewhere (/tmp/look) draws frames to look at without touching the gallery;
+# LARKSPIRE_GALLERY_FULL=1 keeps them at full size and full colour.
 # Needs a display for a GLES 3 context; without one it runs itself under xvfb-run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build}"
 tests="$build/tests/larkspire_tests"
-out="$root/docs/screenshots"
+out="${2:-$root/docs/screenshots}"
 [[ -x "$tests" ]] || { echo "make_gallery: $tests not built (cmake --build $build)" >&2; exit 1; }
 if [[ -z "${DISPLAY:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$build"
+    exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$build" "$out"
 fi
 export ALSOFT_DRIVERS=null
 rm -f "$out"/*.png

@@ -20,6 +20,13 @@ uniform vec4 uBalls[kMaxBalls];
 uniform int uBallCount;
 uniform float uBedHeight;
 
+// The pockets' wells: centre x, z, radius, floor y. The bed and the rails are cut away
+// inside each, down to its floor, so the well's own wall shows there.
+const int kMaxPockets = 6;
+uniform vec4 uPockets[kMaxPockets];
+uniform int uPocketCount;
+uniform float uPocketReachZ; // no well comes nearer the middle line (z = 0) than this
+
 // Cloth markings, table units (absent on cushion cloth: uMarkings = 0).
 uniform int uMarkings;
 uniform float _BaulkX;
@@ -126,6 +133,17 @@ float ContactShadow(vec3 p) {
     return lit;
 }
 
+bool OverPocket(vec3 p) {
+    if (abs(p.z) < uPocketReachZ) return false;
+    for (int i = 0; i < kMaxPockets; ++i) {
+        if (i >= uPocketCount) break;
+        vec4 w = uPockets[i];
+        // A hair inside the circle: the wall is a polygon whose chords lie within it.
+        if (p.y > w.w + 0.01 && length(p.xz - w.xy) < w.z * 0.996) return true;
+    }
+    return false;
+}
+
 // An aid the player switched on stays readable at every zoom: never narrower than
 // kMinLinePixels on screen (a fixed width on the bed thins below a pixel towards the far
 // end when down on the shot, and fades into the cloth).
@@ -148,7 +166,10 @@ void main() {
     vec3 base = uColor.rgb;
     float alpha = uColor.a * _Alpha;
     vec3 color;
+    // Cut late, after the derivatives every branch takes: the whole quad must run them.
+    bool cut = false;
     if (uKind == kMeshCloth) {
+        cut = uMarkings == 1 && OverPocket(vWorld);
         // The nap: fibres laid along the length, a fine grain and a faint sheen that
         // changes as the view runs with or against them.
         vec2 p = vWorld.xz;
@@ -170,15 +191,38 @@ void main() {
         // Shadowed underside where the ball meets the cloth.
         color *= mix(0.45, 1.0, smoothstep(-0.9, -0.2, n.y));
     } else if (uKind == kMeshPocket) {
-        // Looking into the drop: a leather lip, the dark hole, and the net's cords
-        // catching a little light deep down.
-        vec2 q = (vUv - vec2(0.5)) * 2.0;
-        float r = length(q);
-        vec2 cell = abs(fract(q * 5.0) - 0.5);
-        float cord = 1.0 - smoothstep(0.04, 0.1, min(cell.x, cell.y));
-        vec3 net = vec3(0.03, 0.025, 0.02) * cord * (1.0 - smoothstep(0.2, 0.7, r));
-        vec3 lip = vec3(0.05, 0.025, 0.012) * smoothstep(0.78, 0.95, r);
-        color = vec3(0.003) + net + lip;
+        if (n.y > 0.5) {
+            // The drop's floor, deep down: the dark hole and the net's cords catching a
+            // little light.
+            vec2 q = (vUv - vec2(0.5)) * 2.0;
+            float r = length(q);
+            vec2 cell = abs(fract(q * 5.0) - 0.5);
+            float cord = 1.0 - smoothstep(0.04, 0.1, min(cell.x, cell.y));
+            vec3 net = vec3(0.03, 0.025, 0.02) * cord * (1.0 - smoothstep(0.2, 0.9, r));
+            color = vec3(0.003) + net;
+        } else {
+            // The wall, uv.y 0 at the rim to 1 at the floor: a leather lip at the rim
+            // that catches the lamp, then the light dying away down the drop.
+            float down = vUv.y;
+            float lip = 1.0 - smoothstep(0.06, 0.1, down);
+            vec3 wall = mix(vec3(0.012, 0.011, 0.01), vec3(0.07, 0.035, 0.016), lip);
+            float fade = (1.0 - down) * (1.0 - down);
+            color = Light(wall, n, 30.0, 0.08 * lip) * fade;
+        }
+    } else if (uKind == kMeshCushion) {
+        // Cloth over a rubber nose. Height over the bed: 0 at the bed to 4.6 at the top.
+        float h = vWorld.y - uBedHeight;
+        vec3 cloth = base * (0.94 + 0.1 * ValueNoise(vWorld.xz * 6.0));
+        color = Light(cloth, n, 14.0, 0.04);
+        // The rounded nose catches the lamp: a lit band along the top edge, where the
+        // surface turns from facing the bed to facing up. A jaw's upright wall has no
+        // rounding in its mesh, so its band comes from the height.
+        float crest = smoothstep(0.2, 0.65, n.y) * (1.0 - smoothstep(0.85, 0.99, n.y));
+        crest = max(crest, smoothstep(4.0, 4.55, h) * (1.0 - abs(n.y)));
+        color *= 1.0 + 1.1 * crest;
+        // The undercut's foot, in the nose's shadow: a dark line where it meets the bed.
+        color *= mix(0.2, 1.0, smoothstep(0.1, 1.0, h));
+        color *= ContactShadow(vWorld);
     } else if (uKind == kMeshCue) {
         float fromTip = vUv.y;
         vec3 wood;
@@ -214,10 +258,12 @@ void main() {
     } else {
         // Varnished wood: grain along the rail's length and a sharp varnish highlight.
         vec2 p = vWorld.xz;
+        cut = OverPocket(vWorld);
         bool alongX = abs(p.y) > kLampHalf.y + 50.0;
         vec2 g = alongX ? vec2(p.x * 0.04, p.y * 1.8 + vWorld.y * 1.8) : vec2(p.y * 0.04, p.x * 1.8 + vWorld.y * 1.8);
         float grain = ValueNoise(g) * 0.6 + ValueNoise(g * vec2(3.0, 5.0)) * 0.4;
         color = Light(base * (0.75 + 0.5 * grain), n, 80.0, 0.06 + 0.04 * grain);
     }
+    if (cut) discard;
     fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), alpha);
 }
