@@ -324,7 +324,7 @@ protected:
     std::string gallery;
     bool fullFrames = false;
 
-    platform::MemorySaveStore store; // kept across Begin: a case may refuse saves first
+    platform::MemorySaveStore store;                 // kept across Begin: a case may refuse saves first
     larktest::TempFolder exports{{.tag = "export"}}; // the data folder Export writes into
     std::unique_ptr<larktest::HeadlessSession> headless;
     app::GameSession* session = nullptr; // the headless one's, while there is one
