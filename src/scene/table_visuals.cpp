@@ -99,13 +99,22 @@ void AddTableVisuals(engine::Scene& scene, const GameScene& game) {
              {2 * V::kRoomHalfLength, V::kRoomHeight, 1})
             ->material = "matte";
     }
-    constexpr float kLampDepth = 8.0f;
+    // A dark shade with the glowing diffuser set into its underside: from a low camera
+    // (the upright home view looks up past it) it reads as a lamp, not a white slab.
+    constexpr float kShadeDepth = 14.0f, kShadeRim = 6.0f, kDiffuserDepth = 1.0f;
+    engine::MeshRenderer* shade = Part(
+        scene, room, "LampShade", "Rail", V::kLampShade, {0, kBed + V::kLampOverBed + kShadeDepth * 0.5f, 0},
+        {2 * (V::kLampHalfLength + kShadeRim), kShadeDepth, 2 * (V::kLampHalfWidth + kShadeRim)});
+    shade->material = "matte";
     engine::MeshRenderer* lamp =
-        Part(scene, room, "Lamp", "Rail", V::kLamp, {0, kBed + V::kLampOverBed + kLampDepth * 0.5f, 0},
-             {2 * V::kLampHalfLength, kLampDepth, 2 * V::kLampHalfWidth});
+        Part(scene, room, "Lamp", "Rail", V::kLamp, {0, kBed + V::kLampOverBed - kDiffuserDepth * 0.5f, 0},
+             {2 * V::kLampHalfLength, kDiffuserDepth, 2 * V::kLampHalfWidth});
     lamp->material = "lamp";
     // Looking down from above the lamp, the top view would see its shade instead of the bed.
-    if (game.topDownCamera) game.topDownCamera->HiddenWhileOn.push_back(&lamp->gameObject());
+    if (game.topDownCamera) {
+        game.topDownCamera->HiddenWhileOn.push_back(&shade->gameObject());
+        game.topDownCamera->HiddenWhileOn.push_back(&lamp->gameObject());
+    }
 
     // Jaws: the rounded cushion ends at each mouth, standing on the bed to the cushion's
     // top, where the simulation's jaw circles are.

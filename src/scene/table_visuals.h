@@ -26,6 +26,7 @@ struct TableVisualsData {
     static constexpr engine::Color kFloor{0.03f, 0.018f, 0.011f, 1.0f};
     static constexpr engine::Color kWall{0.05f, 0.045f, 0.04f, 1.0f};
     static constexpr engine::Color kLamp{1.0f, 0.95f, 0.85f, 1.0f};
+    static constexpr engine::Color kLampShade{0.02f, 0.025f, 0.02f, 1.0f};
     static constexpr engine::Color kCueBall{0.85f, 0.84f, 0.74f, 1.0f};
     static constexpr engine::Color kRed{0.55f, 0.006f, 0.008f, 1.0f};
     // Yellow, green, brown, blue, pink, black: TableScene::colourBalls' order.
