@@ -36,6 +36,15 @@ struct Image {
 };
 
 Image ReadPixels(int width, int height);
+
+// A framebuffer with one plain RGBA8 colour renderbuffer of the given size: where a
+// multisampled frame is resolved, to be read or drawn on. A context that refuses it
+// gets both names deleted and left 0. The draw binding is put back as it was.
+struct PlainColourTarget {
+    unsigned framebuffer = 0, colour = 0;
+};
+PlainColourTarget CreatePlainColourTarget(int width, int height);
+void DeletePlainColourTarget(PlainColourTarget& target);
 bool WritePng(const std::string& path, const Image& image, std::string& why);
 
 class OffscreenTarget {

@@ -11,6 +11,7 @@
 #include "engine/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "render/capture.h"
 #include "render/embedded_shaders.h"
 
 namespace render {
@@ -241,27 +242,16 @@ void GlRenderer::Submit(const engine::Scene& scene, int width, int height) {
 bool GlRenderer::ResolveTarget(int width, int height) {
     if (m_ResolveFbo && m_ResolveWidth == width && m_ResolveHeight == height) return true;
     ReleaseResolveTarget();
-    GLint drawn = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
-    glGenFramebuffers(1, &m_ResolveFbo);
-    glGenRenderbuffers(1, &m_ResolveColour);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_ResolveColour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ResolveFbo);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ResolveColour);
-    const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawn));
-    if (!complete) {
-        ReleaseResolveTarget();
-        return false;
-    }
+    const PlainColourTarget plain = CreatePlainColourTarget(width, height);
+    if (plain.framebuffer == 0) return false;
+    m_ResolveFbo = plain.framebuffer, m_ResolveColour = plain.colour;
     m_ResolveWidth = width, m_ResolveHeight = height;
     return true;
 }
 
 void GlRenderer::ReleaseResolveTarget() {
-    if (m_ResolveFbo) glDeleteFramebuffers(1, &m_ResolveFbo);
-    if (m_ResolveColour) glDeleteRenderbuffers(1, &m_ResolveColour);
+    PlainColourTarget plain{.framebuffer = m_ResolveFbo, .colour = m_ResolveColour};
+    DeletePlainColourTarget(plain);
     m_ResolveFbo = m_ResolveColour = 0;
     m_ResolveWidth = m_ResolveHeight = 0;
 }

@@ -29,6 +29,16 @@ namespace {
 
 using engine::GameObject;
 
+// A child of parent covering r in canvas units (bottom-left origin).
+GameObject* BoxIn(engine::Scene& scene, const std::string& name, engine::Rect r, GameObject* parent) {
+    GameObject* o = scene.CreateObject(name, parent);
+    auto* rt = o->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->anchoredPosition = {r.x, r.y};
+    rt->sizeDelta = {r.width, r.height};
+    return o;
+}
+
 class DrawListsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,14 +62,8 @@ protected:
         r->color = engine::Color{1, 1, 1, 1};
         return r;
     }
-    // A child of parent covering r in canvas units (bottom-left origin).
     GameObject* Box(const std::string& name, engine::Rect r, GameObject* parent) {
-        GameObject* o = scene.CreateObject(name, parent);
-        auto* rt = o->AddComponent<engine::RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-        rt->anchoredPosition = {r.x, r.y};
-        rt->sizeDelta = {r.width, r.height};
-        return o;
+        return BoxIn(scene, name, r, parent);
     }
     render::TextAtlas atlas;
     engine::Scene scene;
@@ -275,12 +279,7 @@ struct RichScreen {
         scene.Frame(0.02f); // the poses take their values
     }
     GameObject* Box(const std::string& name, engine::Rect r, GameObject* parent) {
-        GameObject* o = scene.CreateObject(name, parent);
-        auto* rt = o->AddComponent<engine::RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-        rt->anchoredPosition = {r.x, r.y};
-        rt->sizeDelta = {r.width, r.height};
-        return o;
+        return BoxIn(scene, name, r, parent);
     }
     engine::Scene& scene;
     GameObject *panel, *inner, *leaf, *mask2, *turned, *hole;
