@@ -33,11 +33,12 @@ self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
+    // Looked up by name, never opened: caches.open would make this build's cache anew
+    // after a newer build's worker deleted it, and the old files' empty cache would stay.
     // ?seed=N and the like address the same page.
     const cached = request.mode === "navigate"
-      ? await cache.match("index.html")
-      : await cache.match(request, { ignoreSearch: true });
+      ? await caches.match("index.html", { cacheName: CACHE })
+      : await caches.match(request, { cacheName: CACHE, ignoreSearch: true });
     return cached || fetch(request);
   })());
 });

@@ -11,7 +11,7 @@ import { cpSync, mkdtempSync, appendFileSync, writeFileSync, mkdirSync, readFile
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { decodePng, clothShare, kHomeTableBand } from "./png.mjs";
-import { launch, launchProfile, probe, waitForButton, tap, frames, waitForGame, serve } from "./page.mjs";
+import { launch, launchProfile, probe, waitForButton, tap, frames, waitForGame, waitAcrossReloads, serve } from "./page.mjs";
 
 const webDir = process.env.LARK_WEB_DIR ?? "../../build-web";
 const here = new URL("../..", import.meta.url).pathname;
@@ -163,7 +163,7 @@ describe("the browser build as an app", { concurrency: true }, () => {
 
       // The next start: the page switches to the new build before the game starts.
       await page.reload();
-      await page.waitForFunction(() => window.larkspireBuild === "next", null, { timeout: 90000 });
+      await waitAcrossReloads(page, () => window.larkspireBuild === "next", "the page switched to the new build");
       await waitForGame(page);
       const caches = await cachedFiles(page);
       assert.equal(Object.keys(caches).length, 1, `only the new build's cache is left (${Object.keys(caches)})`);

@@ -81,6 +81,22 @@ export async function waitForGame(page, timeoutMs = 90000) {
   await page.waitForFunction(() => window.larkspireReady === true, null, { timeout: timeoutMs });
 }
 
+// Polls `fn` in the page from here until it returns true, across the page's own reloads:
+// a waitForFunction installed in a document that then reloads itself (index.html's
+// switch to a new build) was seen never to return, past its own timeout.
+export async function waitAcrossReloads(page, fn, what, timeoutMs = 90000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const answer = await Promise.race([
+      page.evaluate(fn).catch(() => false), // a document going away mid-question
+      new Promise((done) => setTimeout(() => done(false), 5000)),
+    ]);
+    if (answer === true) return;
+    if (Date.now() > end) throw new Error(`${what}: not within ${timeoutMs} ms`);
+    await new Promise((done) => setTimeout(done, 250));
+  }
+}
+
 const kTypes = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".mjs": "text/javascript",
   ".wasm": "application/wasm", ".webmanifest": "application/manifest+json", ".png": "image/png",
