@@ -77,7 +77,8 @@ async function shot(page, name) {
 }
 
 describe("the browser build", { concurrency: true }, () => {
-test("a phone plays by touch, and the settings survive a reload", { timeout: 600000 }, async () => {
+// 15 minutes: on two cores the phone's frames take seconds each and this took 9.5 min.
+test("a phone plays by touch, and the settings survive a reload", { timeout: 900000 }, async () => {
   const browser = await launch();
   try {
     const context = await browser.newContext({
