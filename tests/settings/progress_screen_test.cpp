@@ -9,32 +9,15 @@
 #include "engine/scene.h"
 #include "engine/ui/rect_transform.h"
 #include "settings/progress_screen.h"
+#include "support/hand_made_log.h"
 
 namespace {
 
 namespace Training = Veltrane::Snooker::Training;
 using Veltrane::Snooker::ProgressScreen;
 
-Training::ShotRecord Shot(float cut, float thickness, float distance, const char* day) {
-    const float fromCentre = cut > 0.0f ? 2.0f : -2.0f;
-    return Training::ShotRecord{.Utc = std::string(day) + "T12:00:00Z",
-                                .PottingAim = 10.0f,
-                                .PlayedAim = 10.0f + (fromCentre > 0.0f ? -thickness : thickness),
-                                .PottingFromCentre = fromCentre,
-                                .Cut = cut,
-                                .Distance = distance};
-}
-
-Training::ShotLog HandMadeLog() {
-    Training::ShotLog log;
-    for (int i = 0; i < 12; ++i)
-        log.Append(Shot(-35.0f, 0.4f, 30.0f, "2026-12-24"));
-    for (int i = 0; i < 10; ++i)
-        log.Append(Shot(20.0f, -0.1f, 100.0f, "2026-12-25"));
-    for (int i = 0; i < 3; ++i)
-        log.Append(Shot(70.0f, -1.0f, 130.0f, "2026-12-25"));
-    return log;
-}
+using larktest::HandMadeLog;
+using larktest::Shot;
 
 const std::string kDeg = "\xC2\xB0", kDash = "\xE2\x80\x93";
 

@@ -1,14 +1,12 @@
-// The aim's spread and bias on a hand-made log whose figures are worked out by hand:
-//   A: 12 right-hand cuts of 35° at 30 cm, each 0.4° thick, on 2026-12-24;
-//   B: 10 left-hand cuts of 20° at 100 cm, each 0.1° thin, on 2026-12-25;
-//   C:  3 left-hand cuts of 70° at 130 cm, each 1° thin, on 2026-12-25.
-// σ(all) = √((12·0.16 + 10·0.01 + 3·1)/25) = √0.2008; σ(last 10: 7 B and 3 C) = √0.307.
+// The aim's spread and bias on the hand-made log whose figures are worked out by hand
+// (tests/support/hand_made_log.h: groups A, B and C, and σ).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "support/hand_made_log.h"
 #include "training/aim_stats.h"
 
 namespace {
@@ -17,31 +15,8 @@ namespace Training = Veltrane::Snooker::Training;
 using Training::ShotLog;
 using Training::ShotRecord;
 
-// A shot whose error reads `thickness` (thick +) on a cut of `cut` degrees (its sign the
-// side), `distance` cm, on `day`.
-ShotRecord Shot(float cut, float thickness, float distance, const char* day) {
-    // Potting aim off the centre line on the cut's own side; turning away from the
-    // line is thin, so the played aim turns towards it by `thickness`.
-    const float fromCentre = cut > 0.0f ? 2.0f : -2.0f;
-    const float error = fromCentre > 0.0f ? -thickness : thickness;
-    return ShotRecord{.Utc = std::string(day) + "T12:00:00Z",
-                      .PottingAim = 10.0f,
-                      .PlayedAim = 10.0f + error,
-                      .PottingFromCentre = fromCentre,
-                      .Cut = cut,
-                      .Distance = distance};
-}
-
-ShotLog HandMadeLog() {
-    ShotLog log;
-    for (int i = 0; i < 12; ++i)
-        log.Append(Shot(-35.0f, 0.4f, 30.0f, "2026-12-24"));
-    for (int i = 0; i < 10; ++i)
-        log.Append(Shot(20.0f, -0.1f, 100.0f, "2026-12-25"));
-    for (int i = 0; i < 3; ++i)
-        log.Append(Shot(70.0f, -1.0f, 130.0f, "2026-12-25"));
-    return log;
-}
+using larktest::HandMadeLog;
+using larktest::Shot;
 
 // 1e-4: the aims' float rounding (10.4 − 10 is 0.4000001); a figure over the wrong shots
 // is off by 0.01 or more.
