@@ -101,16 +101,41 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m_UiVbo);
     glDeleteTextures(1, &m_AtlasTexture);
     ReleaseResolveTarget();
-    glDeleteProgram(m_MeshProgram);
+    DeleteMeshPrograms();
     glDeleteProgram(m_UiProgram);
+}
+
+bool GlRenderer::LinkMeshPrograms(std::string& why) {
+    // The source's first line is its #version; SURFACE is defined right after it.
+    const std::string source = shaders::kMeshFrag;
+    const std::size_t afterVersion = source.find('\n') + 1;
+    for (int s = 0; s < kMeshSurfaceCount; ++s) {
+        const std::string fragment = source.substr(0, afterVersion) + "#define SURFACE " + std::to_string(s) +
+                                     "\n" + source.substr(afterVersion);
+        m_MeshPrograms[s].id = Link(shaders::kMeshVert, fragment.c_str(), why);
+        if (m_MeshPrograms[s].id == 0) {
+            why = "the mesh shader for surface " + std::to_string(s) + " (shader_ids.list): " + why;
+            DeleteMeshPrograms();
+            return false;
+        }
+    }
+    return true;
+}
+
+void GlRenderer::DeleteMeshPrograms() {
+    for (MeshProgram& p : m_MeshPrograms)
+        if (p.id != 0) glDeleteProgram(p.id);
+    m_MeshPrograms = {};
 }
 
 bool GlRenderer::Init(std::string& why, const std::string& fontPath) {
     if (m_Ready) return true;
-    m_MeshProgram = Link(shaders::kMeshVert, shaders::kMeshFrag, why);
-    if (!m_MeshProgram) return false;
+    if (!LinkMeshPrograms(why)) return false;
     m_UiProgram = Link(shaders::kUiVert, shaders::kUiFrag, why);
-    if (!m_UiProgram) return false;
+    if (!m_UiProgram) {
+        DeleteMeshPrograms();
+        return false;
+    }
     // Baked once: a context restored after a loss (RecreateGpuResources) reuses it.
     if (!m_Atlas.loaded() && !m_Atlas.Load(fontPath, why)) return false;
 
@@ -260,24 +285,20 @@ void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
     const engine::Camera* cam = &camera;
     const engine::Vector3 eye = cam->transform().position();
     const std::vector<float>& balls = m_Lists.balls();
-
-    glUseProgram(m_MeshProgram);
-    auto loc = [this](const std::string& name) {
-        auto it = m_UniformCache.find(name);
-        if (it != m_UniformCache.end()) return it->second;
-        const int l = glGetUniformLocation(m_MeshProgram, name.c_str());
-        m_UniformCache[name] = l;
+    auto loc = [](MeshProgram& program, const std::string& name) {
+        auto it = program.uniforms.find(name);
+        if (it != program.uniforms.end()) return it->second;
+        const int l = glGetUniformLocation(program.id, name.c_str());
+        program.uniforms[name] = l;
         return l;
     };
+
+    // The frame's uniforms, the same for every surface: each program gets them before
+    // its first draw of the frame. The bed's height and the pockets' wells (centre x, z,
+    // radius, floor y) are read from their own items: the bed and the rails are cut
+    // away over each well.
     const engine::Matrix4x4 view = cam->worldToCameraMatrix();
     const engine::Matrix4x4 proj = cam->projectionMatrix();
-    glUniformMatrix4fv(loc("uView"), 1, GL_FALSE, view.m);
-    glUniformMatrix4fv(loc("uProjection"), 1, GL_FALSE, proj.m);
-    glUniform3f(loc("uCameraPosition"), eye.x, eye.y, eye.z);
-    glUniform1i(loc("uBallCount"), static_cast<int>(balls.size() / 4));
-    if (!balls.empty()) glUniform4fv(loc("uBalls[0]"), static_cast<GLsizei>(balls.size() / 4), balls.data());
-    // The bed's height and the pockets' wells (centre x, z, radius, floor y), read from
-    // their own items: the bed and the rails are cut away over each well.
     float bedHeight = 0.0f;
     float pockets[kMaxPockets * 4] = {};
     int pocketCount = 0;
@@ -290,54 +311,65 @@ void GlRenderer::SubmitMeshes(const engine::Camera& camera) {
         p[2] = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
         p[3] = m[13] - std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]);
     }
-    glUniform1f(loc("uBedHeight"), bedHeight);
-    glUniform1i(loc("uPocketCount"), pocketCount);
     // Nearest any well comes to the long middle line: most of the bed is nearer, and
     // skips the per-well test.
     float reach = 1e9f;
     for (int i = 0; i < pocketCount; ++i)
         reach = std::min(reach, std::fabs(pockets[4 * i + 1]) - pockets[4 * i + 2]);
-    glUniform1f(loc("uPocketReachZ"), reach);
-    if (pocketCount > 0) glUniform4fv(loc("uPockets[0]"), pocketCount, pockets);
+    auto setFrameUniforms = [&](MeshProgram& program) {
+        glUniformMatrix4fv(loc(program, "uView"), 1, GL_FALSE, view.m);
+        glUniformMatrix4fv(loc(program, "uProjection"), 1, GL_FALSE, proj.m);
+        glUniform3f(loc(program, "uCameraPosition"), eye.x, eye.y, eye.z);
+        glUniform1i(loc(program, "uBallCount"), static_cast<int>(balls.size() / 4));
+        if (!balls.empty())
+            glUniform4fv(loc(program, "uBalls[0]"), static_cast<GLsizei>(balls.size() / 4), balls.data());
+        glUniform1f(loc(program, "uBedHeight"), bedHeight);
+        glUniform1i(loc(program, "uPocketCount"), pocketCount);
+        glUniform1f(loc(program, "uPocketReachZ"), reach);
+        if (pocketCount > 0) glUniform4fv(loc(program, "uPockets[0]"), pocketCount, pockets);
+    };
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    std::vector<const std::string*>& lastFloats = m_LastFloats;
-    std::vector<const std::string*>& lastVectors = m_LastVectors;
-    lastFloats.clear();
-    lastVectors.clear();
+    static_assert(kMeshSurfaceCount <= 32, "one bit a surface in `framed`");
+    unsigned framed = 0; // a bit per surface whose program has this frame's uniforms
+    int current = -1;
     auto draw = [&](const MeshItem& item) {
-        // Parameters are per renderer: clear whatever the previous one set.
-        for (const std::string* name : lastFloats)
-            glUniform1f(loc(*name), 0.0f);
-        for (const std::string* name : lastVectors)
-            glUniform4f(loc(*name), 0, 0, 0, 0);
-        lastFloats.clear();
-        lastVectors.clear();
-        const engine::MaterialPropertyBlock& block = item.renderer->propertyBlock();
-        glUniform1f(loc("_Alpha"), 1.0f);
-        for (const auto& [name, v] : block.floats())
-            glUniform1f(loc(name), v), lastFloats.push_back(&name);
-        for (const auto& [name, v] : block.vectors())
-            glUniform4f(loc(name), v.x, v.y, v.z, v.w), lastVectors.push_back(&name);
-        for (const auto& [name, c] : block.colors())
-            glUniform4f(loc(name), c.r, c.g, c.b, c.a), lastVectors.push_back(&name);
-
         // A cushion and its jaws are cloth over rubber: their own shading of the nose.
         const bool rubber = item.kind == MeshKind::Cushion || item.kind == MeshKind::Jaw;
-        const int kind = static_cast<int>(rubber ? MeshSurface::Cushion : SurfaceFor(item));
-        glUniform1i(loc("uKind"), kind);
-        glUniform1i(loc("uMarkings"), item.kind == MeshKind::Cloth && block.HasFloat("_BaulkX") ? 1 : 0);
+        const int surface = static_cast<int>(rubber ? MeshSurface::Cushion : SurfaceFor(item));
+        MeshProgram& program = m_MeshPrograms[surface];
+        if (surface != current) glUseProgram(program.id), current = surface;
+        if (!(framed & (1u << surface))) setFrameUniforms(program), framed |= 1u << surface;
+
+        const engine::MaterialPropertyBlock& block = item.renderer->propertyBlock();
+        glUniform1f(loc(program, "_Alpha"), 1.0f);
+        for (const auto& [name, v] : block.floats())
+            glUniform1f(loc(program, name), v), m_SetFloats.push_back(&name);
+        for (const auto& [name, v] : block.vectors())
+            glUniform4f(loc(program, name), v.x, v.y, v.z, v.w), m_SetVectors.push_back(&name);
+        for (const auto& [name, c] : block.colors())
+            glUniform4f(loc(program, name), c.r, c.g, c.b, c.a), m_SetVectors.push_back(&name);
+        glUniform1i(loc(program, "uMarkings"),
+                    item.kind == MeshKind::Cloth && block.HasFloat("_BaulkX") ? 1 : 0);
         const engine::Color c = item.renderer->color;
-        glUniform4f(loc("uColor"), c.r, c.g, c.b, c.a);
-        glUniformMatrix4fv(loc("uModel"), 1, GL_FALSE, item.model.m);
+        glUniform4f(loc(program, "uColor"), c.r, c.g, c.b, c.a);
+        glUniformMatrix4fv(loc(program, "uModel"), 1, GL_FALSE, item.model.m);
         float normal[9];
         NormalMatrix(item.model, normal);
-        glUniformMatrix3fv(loc("uNormalMatrix"), 1, GL_FALSE, normal);
+        glUniformMatrix3fv(loc(program, "uNormalMatrix"), 1, GL_FALSE, normal);
         const GpuMesh& mesh = m_Meshes[item.kind];
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+
+        // Parameters are per renderer: the next draw with this program must not see them.
+        for (const std::string* name : m_SetFloats)
+            glUniform1f(loc(program, *name), 0.0f);
+        for (const std::string* name : m_SetVectors)
+            glUniform4f(loc(program, *name), 0, 0, 0, 0);
+        m_SetFloats.clear();
+        m_SetVectors.clear();
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

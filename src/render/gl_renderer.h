@@ -19,6 +19,7 @@
 // class compiles the shaders, uploads the meshes and the font atlas, and submits the lists.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,21 +93,29 @@ private:
     bool ResolveTarget(int width, int height);
     void ReleaseResolveTarget();
 
+    // One program a surface (see mesh.frag.glsl), with its uniforms' locations.
+    struct MeshProgram {
+        unsigned id = 0;
+        std::map<std::string, int> uniforms;
+    };
+    // Links every surface's program; false with the surface named in `why`.
+    bool LinkMeshPrograms(std::string& why);
+    void DeleteMeshPrograms();
+
     bool m_Ready = false;
     bool m_MeasureInstalled = false;
-    unsigned m_MeshProgram = 0;
+    std::array<MeshProgram, kMeshSurfaceCount> m_MeshPrograms;
     unsigned m_UiProgram = 0;
     unsigned m_UiVao = 0, m_UiVbo = 0;
     unsigned m_AtlasTexture = 0;
     unsigned m_ResolveFbo = 0, m_ResolveColour = 0;
     int m_ResolveWidth = 0, m_ResolveHeight = 0;
     std::map<MeshKind, GpuMesh> m_Meshes;
-    std::map<std::string, int> m_UniformCache;
     TextAtlas m_Atlas;
     DrawLists m_Lists; // built with no GL call, then submitted
-    // The names the previous renderer set, pointing into its property block (which lives
-    // through the frame); kept in members so a frame allocates nothing.
-    std::vector<const std::string*> m_LastFloats, m_LastVectors;
+    // The names a renderer's property block set, reset to 0 after its draw so the next
+    // draw with that program starts clean; members so a frame allocates nothing.
+    std::vector<const std::string*> m_SetFloats, m_SetVectors;
 };
 
 } // namespace render

@@ -10,9 +10,9 @@ void GlRenderer::ForgetGpuResources() {
     // that comes back, could delete the new objects that reuse the same names.
     m_Ready = false;
     m_Meshes.clear();
-    // Uniform locations belong to the old programs.
-    m_UniformCache.clear();
-    m_MeshProgram = m_UiProgram = 0;
+    // The programs and their uniform locations died with the old context.
+    m_MeshPrograms = {};
+    m_UiProgram = 0;
     m_UiVao = m_UiVbo = 0;
     m_AtlasTexture = 0;
     m_ResolveFbo = m_ResolveColour = 0;

@@ -1,6 +1,7 @@
 # Writes every shader in SOURCES into one C++ header (OUT) as raw string constants, and
-# the shared ids of IDS (shader_ids.list) into IDS_OUT as C++ enums and into every
-# shader as GLSL constants:
+# the shared ids of IDS (shader_ids.list) into IDS_OUT as C++ enums with their counts and
+# into every shader as GLSL macros (macros, so that a shader compiled for one id can
+# leave the others' code out with #if):
 #   cmake -DOUT=embedded_shaders.h "-DSOURCES=a.glsl|b.glsl" -DIDS=shader_ids.list
 #         -DIDS_OUT=shader_ids.h -P embed_shaders.cmake
 # "mesh.vert.glsl" becomes render::shaders::kMeshVert. The delimiter keeps any ")" in
@@ -20,7 +21,7 @@ endfunction()
 # 1. The ids: "[EnumName glslPrefix]" opens a group, each further line is a name.
 file(STRINGS "${IDS}" id_lines)
 set(cpp "// Generated from src/render/shaders/shader_ids.list by embed_shaders.cmake; do not edit.\n")
-string(APPEND cpp "// The ids the shaders switch on; the GLSL sees the same names as constants.\n#pragma once\n\nnamespace render {\n")
+string(APPEND cpp "// The ids the shaders switch on; the GLSL sees the same names as macros.\n#pragma once\n\nnamespace render {\n")
 set(glsl "// The shared ids (shader_ids.list), added by the build.\n")
 set(group "")
 foreach(line ${id_lines})
@@ -30,7 +31,7 @@ foreach(line ${id_lines})
   endif()
   if(line MATCHES "^\\[([A-Za-z]+) ([A-Za-z]+)\\]$")
     if(NOT group STREQUAL "")
-      string(APPEND cpp "};\n")
+      string(APPEND cpp "};\ninline constexpr int k${group}Count = ${next};\n")
     endif()
     set(group "${CMAKE_MATCH_1}")
     set(prefix "${CMAKE_MATCH_2}")
@@ -42,13 +43,13 @@ foreach(line ${id_lines})
     message(FATAL_ERROR "${IDS}: '${line}' is neither a [Enum prefix] group nor a name in one; fix the line")
   endif()
   string(APPEND cpp "    ${line} = ${next},\n")
-  string(APPEND glsl "const int ${prefix}${line} = ${next};\n")
+  string(APPEND glsl "#define ${prefix}${line} ${next}\n")
   math(EXPR next "${next} + 1")
 endforeach()
 if(group STREQUAL "")
   message(FATAL_ERROR "${IDS}: no [Enum prefix] group; the shaders need their ids")
 endif()
-string(APPEND cpp "};\n} // namespace render\n")
+string(APPEND cpp "};\ninline constexpr int k${group}Count = ${next};\n} // namespace render\n")
 write_if_changed("${IDS_OUT}" "${cpp}")
 
 # 2. The shaders, each with the ids right after its #version line (which must come first).

@@ -1,6 +1,9 @@
 #version 300 es
-// One shader for the table, balls and cue; uKind picks the surface, one of the kMesh*
-// ids (shader_ids.list; the build puts them after the #version line). The grid assist
+// The table, balls and cue: one source, compiled once for each surface, SURFACE being one
+// of the kMesh* ids (shader_ids.list; the build puts them after the #version line, the
+// renderer defines SURFACE). Each program holds only its surface's code: a software
+// rasteriser runs every branch a uniform could pick, and one program for all surfaces
+// drew the phone-sized page at a fifth of this frame rate in software. The grid assist
 // draws lines across the bed at sixteenths of its length, eighths of its width.
 // Colours are linear; the output is gamma-encoded.
 precision highp float;
@@ -9,7 +12,6 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 
-uniform int uKind;
 uniform vec4 uColor;
 uniform vec3 uCameraPosition;
 uniform float _Alpha;
@@ -168,102 +170,102 @@ void main() {
     vec3 color;
     // Cut late, after the derivatives every branch takes: the whole quad must run them.
     bool cut = false;
-    if (uKind == kMeshCloth) {
-        cut = uMarkings == 1 && OverPocket(vWorld);
-        // The nap: fibres laid along the length, a fine grain and a faint sheen that
-        // changes as the view runs with or against them.
-        vec2 p = vWorld.xz;
-        float grain = ValueNoise(vec2(p.x * 0.35, p.y * 2.5)) * 0.6 + ValueNoise(p * 6.0) * 0.4;
-        vec3 cloth = base * (0.94 + 0.1 * grain);
-        vec3 v = normalize(uCameraPosition - vWorld);
-        cloth *= 1.0 + 0.06 * v.x;
-        color = Light(cloth, n, 8.0, 0.015);
-        if (uMarkings == 1) color = mix(color, vec3(0.85, 0.88, 0.85) * 0.75, Markings(p) * 0.8);
-        color *= ContactShadow(vWorld);
-    } else if (uKind == kMeshBall) {
-        vec3 v = normalize(uCameraPosition - vWorld);
-        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-        // The lamp's sharp highlight, then the soft reflection of it and of the room.
-        color = Light(base, n, 400.0, 1.4);
-        color += vec3(0.12) * LampReflection(n, v, 120.0);
-        vec3 env = mix(vec3(0.02, 0.08, 0.03), vec3(0.06), clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
-        color = mix(color, env + color * 0.5, fresnel * 0.5);
-        // Shadowed underside where the ball meets the cloth.
-        color *= mix(0.45, 1.0, smoothstep(-0.9, -0.2, n.y));
-    } else if (uKind == kMeshPocket) {
-        if (n.y > 0.5) {
-            // The drop's floor, deep down: the dark hole and the net's cords catching a
-            // little light.
-            vec2 q = (vUv - vec2(0.5)) * 2.0;
-            float r = length(q);
-            vec2 cell = abs(fract(q * 5.0) - 0.5);
-            float cord = 1.0 - smoothstep(0.04, 0.1, min(cell.x, cell.y));
-            vec3 net = vec3(0.03, 0.025, 0.02) * cord * (1.0 - smoothstep(0.2, 0.9, r));
-            color = vec3(0.003) + net;
-        } else {
-            // The wall, uv.y 0 at the rim to 1 at the floor: a leather lip at the rim
-            // that catches the lamp, then the light dying away down the drop.
-            float down = vUv.y;
-            float lip = 1.0 - smoothstep(0.06, 0.1, down);
-            vec3 wall = mix(vec3(0.012, 0.011, 0.01), vec3(0.07, 0.035, 0.016), lip);
-            float fade = (1.0 - down) * (1.0 - down);
-            color = Light(wall, n, 30.0, 0.08 * lip) * fade;
-        }
-    } else if (uKind == kMeshCushion) {
-        // Cloth over a rubber nose. Height over the bed: 0 at the bed to 4.6 at the top.
-        float h = vWorld.y - uBedHeight;
-        vec3 cloth = base * (0.94 + 0.1 * ValueNoise(vWorld.xz * 6.0));
-        color = Light(cloth, n, 14.0, 0.04);
-        // The rounded nose catches the lamp: a lit band along the top edge, where the
-        // surface turns from facing the bed to facing up. A jaw's upright wall has no
-        // rounding in its mesh, so its band comes from the height.
-        float crest = smoothstep(0.2, 0.65, n.y) * (1.0 - smoothstep(0.85, 0.99, n.y));
-        crest = max(crest, smoothstep(4.0, 4.55, h) * (1.0 - abs(n.y)));
-        color *= 1.0 + 1.1 * crest;
-        // The undercut's foot, in the nose's shadow: a dark line where it meets the bed.
-        color *= mix(0.2, 1.0, smoothstep(0.1, 1.0, h));
-        color *= ContactShadow(vWorld);
-    } else if (uKind == kMeshCue) {
-        float fromTip = vUv.y;
-        vec3 wood;
-        if (fromTip < 1.1) wood = vec3(0.05, 0.09, 0.25);        // chalked tip
-        else if (fromTip < 3.0) wood = vec3(0.75, 0.72, 0.62);   // brass ferrule
-        else if (fromTip < 95.0) wood = vec3(0.62, 0.42, 0.2);   // ash shaft
-        else if (fromTip < 97.0) wood = vec3(0.7, 0.55, 0.15);   // joint
-        else wood = vec3(0.06, 0.025, 0.015);                   // ebony butt
-        wood *= 0.9 + 0.1 * ValueNoise(vec2(vUv.x * 40.0, fromTip * 0.6));
-        color = Light(wood * base, n, 40.0, 0.35);
-    } else if (uKind == kMeshAssistLines) {
-        vec2 p = vWorld.xz;
-        float aim = LineCoverage(p, vec2(_X, _Y), _AimRotation, _AimLineWidth);
-        float pot = LineCoverage(p, vec2(_X1, _Y1), _PotRotation, _PotLineWidth);
-        float cover = max(aim, pot);
-        if (cover <= 0.001) discard;
-        color = aim >= pot ? vec3(0.95) : vec3(1.0, 0.85, 0.2);
-        alpha *= cover * 0.9;
-    } else if (uKind == kMeshGrid) {
-        // uv runs 0..1 over the bed; the lines are a constant 2 pixels wide on screen
-        // so the far end of the grid neither vanishes nor blurs into a sheet.
-        vec2 cells = vUv * vec2(16.0, 8.0);
-        vec2 d = abs(fract(cells + 0.5) - 0.5) / max(fwidth(cells), vec2(1e-4));
-        float line = 1.0 - clamp(min(d.x, d.y) - 1.0, 0.0, 1.0);
-        if (line <= 0.001) discard;
-        color = vec3(0.85, 0.9, 0.85);
-        alpha *= line * 0.45;
-    } else if (uKind == kMeshMatte) {
-        color = Light(base, n, 1.0, 0.0);
-    } else if (uKind == kMeshLamp) {
-        // The glowing underside in a dark green shade.
-        color = n.y < -0.5 ? base * 1.4 : vec3(0.004, 0.012, 0.006);
+#if SURFACE == kMeshCloth
+    cut = uMarkings == 1 && OverPocket(vWorld);
+    // The nap: fibres laid along the length, a fine grain and a faint sheen that
+    // changes as the view runs with or against them.
+    vec2 p = vWorld.xz;
+    float grain = ValueNoise(vec2(p.x * 0.35, p.y * 2.5)) * 0.6 + ValueNoise(p * 6.0) * 0.4;
+    vec3 cloth = base * (0.94 + 0.1 * grain);
+    vec3 v = normalize(uCameraPosition - vWorld);
+    cloth *= 1.0 + 0.06 * v.x;
+    color = Light(cloth, n, 8.0, 0.015);
+    if (uMarkings == 1) color = mix(color, vec3(0.85, 0.88, 0.85) * 0.75, Markings(p) * 0.8);
+    color *= ContactShadow(vWorld);
+#elif SURFACE == kMeshBall
+    vec3 v = normalize(uCameraPosition - vWorld);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    // The lamp's sharp highlight, then the soft reflection of it and of the room.
+    color = Light(base, n, 400.0, 1.4);
+    color += vec3(0.12) * LampReflection(n, v, 120.0);
+    vec3 env = mix(vec3(0.02, 0.08, 0.03), vec3(0.06), clamp(n.y * 0.5 + 0.5, 0.0, 1.0));
+    color = mix(color, env + color * 0.5, fresnel * 0.5);
+    // Shadowed underside where the ball meets the cloth.
+    color *= mix(0.45, 1.0, smoothstep(-0.9, -0.2, n.y));
+#elif SURFACE == kMeshPocket
+    if (n.y > 0.5) {
+        // The drop's floor, deep down: the dark hole and the net's cords catching a
+        // little light.
+        vec2 q = (vUv - vec2(0.5)) * 2.0;
+        float r = length(q);
+        vec2 cell = abs(fract(q * 5.0) - 0.5);
+        float cord = 1.0 - smoothstep(0.04, 0.1, min(cell.x, cell.y));
+        vec3 net = vec3(0.03, 0.025, 0.02) * cord * (1.0 - smoothstep(0.2, 0.9, r));
+        color = vec3(0.003) + net;
     } else {
-        // Varnished wood: grain along the rail's length and a sharp varnish highlight.
-        vec2 p = vWorld.xz;
-        cut = OverPocket(vWorld);
-        bool alongX = abs(p.y) > kLampHalf.y + 50.0;
-        vec2 g = alongX ? vec2(p.x * 0.04, p.y * 1.8 + vWorld.y * 1.8) : vec2(p.y * 0.04, p.x * 1.8 + vWorld.y * 1.8);
-        float grain = ValueNoise(g) * 0.6 + ValueNoise(g * vec2(3.0, 5.0)) * 0.4;
-        color = Light(base * (0.75 + 0.5 * grain), n, 80.0, 0.06 + 0.04 * grain);
+        // The wall, uv.y 0 at the rim to 1 at the floor: a leather lip at the rim
+        // that catches the lamp, then the light dying away down the drop.
+        float down = vUv.y;
+        float lip = 1.0 - smoothstep(0.06, 0.1, down);
+        vec3 wall = mix(vec3(0.012, 0.011, 0.01), vec3(0.07, 0.035, 0.016), lip);
+        float fade = (1.0 - down) * (1.0 - down);
+        color = Light(wall, n, 30.0, 0.08 * lip) * fade;
     }
+#elif SURFACE == kMeshCushion
+    // Cloth over a rubber nose. Height over the bed: 0 at the bed to 4.6 at the top.
+    float h = vWorld.y - uBedHeight;
+    vec3 cloth = base * (0.94 + 0.1 * ValueNoise(vWorld.xz * 6.0));
+    color = Light(cloth, n, 14.0, 0.04);
+    // The rounded nose catches the lamp: a lit band along the top edge, where the
+    // surface turns from facing the bed to facing up. A jaw's upright wall has no
+    // rounding in its mesh, so its band comes from the height.
+    float crest = smoothstep(0.2, 0.65, n.y) * (1.0 - smoothstep(0.85, 0.99, n.y));
+    crest = max(crest, smoothstep(4.0, 4.55, h) * (1.0 - abs(n.y)));
+    color *= 1.0 + 1.1 * crest;
+    // The undercut's foot, in the nose's shadow: a dark line where it meets the bed.
+    color *= mix(0.2, 1.0, smoothstep(0.1, 1.0, h));
+    color *= ContactShadow(vWorld);
+#elif SURFACE == kMeshCue
+    float fromTip = vUv.y;
+    vec3 wood;
+    if (fromTip < 1.1) wood = vec3(0.05, 0.09, 0.25);        // chalked tip
+    else if (fromTip < 3.0) wood = vec3(0.75, 0.72, 0.62);   // brass ferrule
+    else if (fromTip < 95.0) wood = vec3(0.62, 0.42, 0.2);   // ash shaft
+    else if (fromTip < 97.0) wood = vec3(0.7, 0.55, 0.15);   // joint
+    else wood = vec3(0.06, 0.025, 0.015);                   // ebony butt
+    wood *= 0.9 + 0.1 * ValueNoise(vec2(vUv.x * 40.0, fromTip * 0.6));
+    color = Light(wood * base, n, 40.0, 0.35);
+#elif SURFACE == kMeshAssistLines
+    vec2 p = vWorld.xz;
+    float aim = LineCoverage(p, vec2(_X, _Y), _AimRotation, _AimLineWidth);
+    float pot = LineCoverage(p, vec2(_X1, _Y1), _PotRotation, _PotLineWidth);
+    float cover = max(aim, pot);
+    if (cover <= 0.001) discard;
+    color = aim >= pot ? vec3(0.95) : vec3(1.0, 0.85, 0.2);
+    alpha *= cover * 0.9;
+#elif SURFACE == kMeshGrid
+    // uv runs 0..1 over the bed; the lines are a constant 2 pixels wide on screen
+    // so the far end of the grid neither vanishes nor blurs into a sheet.
+    vec2 cells = vUv * vec2(16.0, 8.0);
+    vec2 d = abs(fract(cells + 0.5) - 0.5) / max(fwidth(cells), vec2(1e-4));
+    float line = 1.0 - clamp(min(d.x, d.y) - 1.0, 0.0, 1.0);
+    if (line <= 0.001) discard;
+    color = vec3(0.85, 0.9, 0.85);
+    alpha *= line * 0.45;
+#elif SURFACE == kMeshMatte
+    color = Light(base, n, 1.0, 0.0);
+#elif SURFACE == kMeshLamp
+    // The glowing underside in a dark green shade.
+    color = n.y < -0.5 ? base * 1.4 : vec3(0.004, 0.012, 0.006);
+#else
+    // Varnished wood: grain along the rail's length and a sharp varnish highlight.
+    vec2 p = vWorld.xz;
+    cut = OverPocket(vWorld);
+    bool alongX = abs(p.y) > kLampHalf.y + 50.0;
+    vec2 g = alongX ? vec2(p.x * 0.04, p.y * 1.8 + vWorld.y * 1.8) : vec2(p.y * 0.04, p.x * 1.8 + vWorld.y * 1.8);
+    float grain = ValueNoise(g) * 0.6 + ValueNoise(g * vec2(3.0, 5.0)) * 0.4;
+    color = Light(base * (0.75 + 0.5 * grain), n, 80.0, 0.06 + 0.04 * grain);
+#endif
     if (cut) discard;
     fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), alpha);
 }
