@@ -29,7 +29,7 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DLARK_BUILD_TESTS=ON -DLARK_BUILD_BENCH=OFF -DLARK_BUILD_TOOLS=OFF -DLARK_DEBUG_INFO=-g1 -DLARK_TEST_PCH=ON
+  -DLARK_BUILD_TESTS=ON -DLARK_BUILD_BENCH=OFF -DLARK_BUILD_TOOLS=OFF -DLARK_DEBUG_INFO=-g1 -DLARK_TEST_PCH=ON -DLARK_TEST_OPTIMIZE=-O1
 
 # LeakSanitizer cannot run under some debuggers and sandboxes (it needs ptrace): check
 # once with a program that leaks, and say so plainly rather than pass silently.
@@ -54,7 +54,8 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
 # The build runs the test binary to list its cases, so the options apply here too.
 # Only the programs ctest starts (lark_tested), at -g1 (above): the reports still give
-# file:line, and the build takes a sixth less time a file and none for the tools.
+# file:line, and the build takes a sixth less time a file and none for the tools. The
+# test files build at -O1 (40 % less of their compile; the code under test stays at -O2).
 cmake --build "$dir" -j"$jobs" --target lark_tested
 
 # Mesa's libraries to keep loaded (see the top); ASan need not come first then.
@@ -77,13 +78,15 @@ if [[ -n "${LARK_COST_DATA:-}" && -f "$LARK_COST_DATA" && ! -f "$costs" ]]; then
   cp "$LARK_COST_DATA" "$costs"
 fi
 
+# One test more than jobs, as scripts/test.sh does: the kill tests and the windowed games
+# wait on their children part of the time.
 status=0
 if command -v xvfb-run >/dev/null 2>&1; then
   # Inside xvfb-run, so the X server itself runs without the preload.
-  xvfb-run -a -s "-screen 0 1280x720x24" "${preload[@]}" ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" || status=$?
+  xvfb-run -a -s "-screen 0 1280x720x24" "${preload[@]}" ctest --test-dir "$dir" --output-on-failure -j"$((jobs + 1))" "$@" || status=$?
 else
   echo "WARNING: no xvfb-run; the render tests skip without a display"
-  "${preload[@]}" ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" || status=$?
+  "${preload[@]}" ctest --test-dir "$dir" --output-on-failure -j"$((jobs + 1))" "$@" || status=$?
 fi
 if [[ $status -ne 0 ]]; then
   echo "sanitizers: failures above (search the output for 'ERROR: AddressSanitizer', 'runtime error', 'LeakSanitizer')"

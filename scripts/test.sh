@@ -38,14 +38,15 @@ stage() { # <title> <command...>
 }
 
 # The everyday build, with GCC named so that the determinism stage can take its gcc
-# column from this folder instead of building the same objects again. Two cuts for a
-# small machine, neither of which changes a generated instruction: line tables only
-# (-g1: a failure's backtrace still names file and line; full -g costs a third of each
-# test file's compile) and the test files' common headers precompiled once.
+# column from this folder instead of building the same objects again. Three cuts for a
+# small machine, none of which changes an instruction of the game's own code: line tables
+# only (-g1: a failure's backtrace still names file and line; full -g costs a third of
+# each test file's compile), the test files' common headers precompiled once, and the
+# test files alone at -O1 (a third less of their compile; the libraries under test keep -O2).
 everyday_build() {
   # (&&: inside a stage, set -e does not stop a function.)
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-    -DLARK_DEBUG_INFO=-g1 -DLARK_TEST_PCH=ON &&
+    -DLARK_DEBUG_INFO=-g1 -DLARK_TEST_PCH=ON -DLARK_TEST_OPTIMIZE=-O1 &&
     cmake --build build -j"$jobs"
 }
 
@@ -53,11 +54,14 @@ everyday_build() {
 # virtual one when xvfb is installed (they skip, saying why, without one). No sound
 # device is needed either.
 export ALSOFT_DRIVERS=null
+# One test more than cores: the kill tests and the games in a window wait on their
+# children and the X server part of the time, which leaves a core idle on a small machine.
+ctest_jobs=$((jobs + 1))
 whole_suite() {
   if command -v xvfb-run >/dev/null 2>&1; then
-    xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir build --output-on-failure -j"$jobs"
+    xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir build --output-on-failure -j"$ctest_jobs"
   else
-    ctest --test-dir build --output-on-failure -j"$jobs"
+    ctest --test-dir build --output-on-failure -j"$ctest_jobs"
   fi
 }
 
