@@ -77,7 +77,13 @@ bool TextAtlas::Load(const std::string& fontPath, std::string& why) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kAtlasSize) * kAtlasSize);
     stbtt_pack_context pack;
     // The padding keeps neighbours apart down the mipmap chain (kMipLevels halvings).
-    if (!stbtt_PackBegin(&pack, pixels.data(), kAtlasSize, kAtlasSize, 0, kGlyphPadding, nullptr)) {
+    // The packer pads only after each glyph, so the glyphs are packed kQuadMargin in
+    // from the atlas's top and left edges: every glyph then has that much empty room on
+    // each side for its quad's margin (ForEachGlyph).
+    const int margin = static_cast<int>(kQuadMargin);
+    std::uint8_t* packed = pixels.data() + margin * (kAtlasSize + 1);
+    if (!stbtt_PackBegin(&pack, packed, kAtlasSize - margin, kAtlasSize - margin, kAtlasSize, kGlyphPadding,
+                         nullptr)) {
         why = "could not start packing the glyph atlas";
         return false;
     }
@@ -97,7 +103,8 @@ bool TextAtlas::Load(const std::string& fontPath, std::string& why) {
             // A character the font lacks (a subset cut too small) would bake its empty
             // box; left out, it draws as '?' and Has tells the truth about it.
             if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;
-            glyphs.push_back({cp, float(c.x0), float(c.y0), float(c.x1), float(c.y1), c.xoff / kBakedEm,
+            const float at = kQuadMargin;
+            glyphs.push_back({cp, c.x0 + at, c.y0 + at, c.x1 + at, c.y1 + at, c.xoff / kBakedEm,
                               c.yoff / kBakedEm, c.xoff2 / kBakedEm, c.yoff2 / kBakedEm,
                               c.xadvance / kBakedEm});
         }
@@ -206,9 +213,18 @@ void TextAtlas::ForEachGlyph(const std::string& line, float em, engine::Vector2 
         const Glyph* g = Find(NextCodepoint(line, i));
         if (!g) continue;
         if (g->x1 > g->x0) {
+            // The quad runs a pixel past the glyph's inked box, over empty atlas: on a
+            // multisampled target a pixel that a quad's edge cuts is shaded on the samples
+            // inside only, which dimmed every stem on a glyph's edge (an l, the side of
+            // an H). No further than kQuadMargin texels, which keeps it off the
+            // neighbours: small text gets a little under a pixel.
+            const float texelsPerPixel = (g->x1 - g->x0) / ((g->xoff2 - g->xoff) * em);
+            const float t = std::min(texelsPerPixel, kQuadMargin); // texels
+            const float m = t / texelsPerPixel;                    // pixels
             // The baked offsets run down from the baseline; the UI's y runs up.
-            emit({pen.x + g->xoff * em, pen.y - g->yoff2 * em, pen.x + g->xoff2 * em, pen.y - g->yoff * em,
-                  g->x0 * inv, g->y1 * inv, g->x1 * inv, g->y0 * inv});
+            emit({pen.x + g->xoff * em - m, pen.y - g->yoff2 * em - m, pen.x + g->xoff2 * em + m,
+                  pen.y - g->yoff * em + m, (g->x0 - t) * inv, (g->y1 + t) * inv, (g->x1 + t) * inv,
+                  (g->y0 - t) * inv});
         }
         pen.x += g->advance * em;
     }

@@ -56,6 +56,9 @@ public:
     // neighbours into each other.
     static constexpr int kMipLevels = 3;
     static constexpr int kGlyphPadding = 1 << kMipLevels;
+    // How far a glyph's quad may reach past its inked box, in atlas pixels: half the gap,
+    // so that two neighbours' quads never sample the same texels.
+    static constexpr float kQuadMargin = kGlyphPadding / 2;
 
     bool Load(const std::string& fontPath, std::string& why);
     bool loaded() const { return !m_Pixels.empty(); }
@@ -81,6 +84,8 @@ public:
     // em steps down until the block fits both limits or reaches fit.minEm.
     TextBlock Layout(const std::string& utf8, float em, float lineSpacing, const TextFit& fit) const;
     // Walks one line from the baseline point `pen`, calling `emit` for each visible glyph.
+    // `em` is in screen pixels: each quad reaches a pixel past its glyph's ink (less for
+    // small text), so that a multisampled target keeps the edge stems whole.
     void ForEachGlyph(const std::string& utf8Line, float em, engine::Vector2 pen,
                       const std::function<void(const GlyphQuad&)>& emit) const;
 
