@@ -10,7 +10,6 @@
 namespace Veltrane::Snooker {
 namespace {
 constexpr const char* kDegree = "\xC2\xB0";
-constexpr float kDotSize = 9.0f;
 
 std::string SpreadLine(const char* what, const Training::Spread& s) {
     if (s.Count == 0) return std::string("Aim spread, ") + what + ": no shots yet";
@@ -65,10 +64,9 @@ void ProgressScreen::Open() {
     ClearDots();
     // 1. Each shot's error against its cut: x 0..90°, y ±kErrorScale, thick above.
     if (ErrorPlot) {
-        const engine::Vector2 size = ErrorPlot->size();
         for (const Training::ErrorPoint& p : Training::ErrorPoints(Training::LastShots(log, kPlotShots))) {
             const float y = std::clamp(p.Thickness / kErrorScale, -1.0f, 1.0f);
-            Dot(ErrorPlot, {std::clamp(p.Cut / 90.0f, 0.0f, 1.0f) * size.x, (0.5f + 0.5f * y) * size.y},
+            Dot(ErrorPlot, {std::clamp(p.Cut / 90.0f, 0.0f, 1.0f), 0.5f + 0.5f * y},
                 p.Thickness >= 0.0f ? ThickColor : ThinColor, m_ErrorDots);
         }
     }
@@ -82,11 +80,10 @@ void ProgressScreen::Open() {
             top = std::max(top, d.Sigma.Sigma);
         top = top > 0.0f ? std::ceil(top * 10.0f) / 10.0f : 1.0f;
         if (DayPlotScale) DayPlotScale->text = engine::FloatToFixed(top, 1) + kDegree;
-        const engine::Vector2 size = DayPlot->size();
         for (std::size_t i = 0; i < days.size(); ++i) {
             const float x =
                 days.size() == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(days.size() - 1);
-            Dot(DayPlot, {x * size.x, days[i].Sigma.Sigma / top * size.y}, DayColor, m_DayDots);
+            Dot(DayPlot, {x, days[i].Sigma.Sigma / top}, DayColor, m_DayDots);
         }
     }
 }
@@ -101,8 +98,13 @@ void ProgressScreen::ExportShots() {
     ExportStatus->text = Export();
 }
 
-void ProgressScreen::Dot(engine::RectTransform* plot, engine::Vector2 at, engine::Color color,
+void ProgressScreen::Dot(engine::RectTransform* plot, engine::Vector2 fraction, engine::Color color,
                          std::vector<engine::Vector2>& out) {
+    // Inset by half a dot: a dot at the range's end shows whole instead of cut by the edge.
+    const engine::Vector2 size = plot->size();
+    const float r = kDotSize * 0.5f;
+    const engine::Vector2 at = {r + fraction.x * std::max(size.x - kDotSize, 0.0f),
+                                r + fraction.y * std::max(size.y - kDotSize, 0.0f)};
     engine::GameObject* o = scene().CreateObject("Dot", &plot->gameObject());
     auto* rt = o->AddComponent<engine::RectTransform>();
     rt->anchorMin = rt->anchorMax = {0.0f, 0.0f};

@@ -64,7 +64,10 @@ public:
     // The largest biases, or what to do when there are none yet.
     static std::string SentenceLines(const Training::BiasTable& t);
 
-    // The dots drawn on the last Open, in each plot's own units (0..width, 0..height).
+    // The dots drawn on the last Open, their centres in each plot's own units. A dot is
+    // kDotSize across and lies wholly inside its plot: the plot's range runs from half a
+    // dot in from one edge to half a dot in from the other.
+    static constexpr float kDotSize = 9.0f;
     const std::vector<engine::Vector2>& ErrorDots() const { return m_ErrorDots; }
     const std::vector<engine::Vector2>& DayDots() const { return m_DayDots; }
 
@@ -72,7 +75,8 @@ public:
 
 private:
     void ClearDots();
-    void Dot(engine::RectTransform* plot, engine::Vector2 at, engine::Color color,
+    // A dot at fractions (0..1) of the plot's range across and up.
+    void Dot(engine::RectTransform* plot, engine::Vector2 fraction, engine::Color color,
              std::vector<engine::Vector2>& out);
     std::vector<engine::GameObject*> m_Drawn;
     std::vector<engine::Vector2> m_ErrorDots, m_DayDots;

@@ -72,18 +72,22 @@ TEST(ProgressScreenPlots, DotsStandWhereTheFiguresPutThemAndGoOnClose) {
     EXPECT_TRUE(window->activeSelf());
     const auto& dots = screen->ErrorDots();
     ASSERT_EQ(dots.size(), 25u);
+    // Each plot's range runs half a dot in from its edges, so no dot is cut by one.
+    const float r = ProgressScreen::kDotSize / 2.0f;
+    auto across = [r](float fraction, float length) { return r + fraction * (length - 2.0f * r); };
     // 1e-2 units: the aims' float rounding; a dot on the wrong side of the middle is 40 off.
-    EXPECT_NEAR(dots.front().x, 35.0f / 90.0f * 900.0f, 1e-2f);
-    EXPECT_NEAR(dots.front().y, (0.5f + 0.5f * 0.4f / 1.5f) * 300.0f, 1e-2f) << "thick above the middle";
-    EXPECT_NEAR(dots[12].y, (0.5f - 0.5f * 0.1f / 1.5f) * 300.0f, 1e-2f) << "thin below";
-    EXPECT_NEAR(dots.back().x, 70.0f / 90.0f * 900.0f, 1e-2f);
-    // Two days, oldest left; the scale tops out at the largest σ rounded up to 0.1 (0.5).
+    EXPECT_NEAR(dots.front().x, across(35.0f / 90.0f, 900.0f), 1e-2f);
+    EXPECT_NEAR(dots.front().y, across(0.5f + 0.5f * 0.4f / 1.5f, 300.0f), 1e-2f) << "thick above the middle";
+    EXPECT_NEAR(dots[12].y, across(0.5f - 0.5f * 0.1f / 1.5f, 300.0f), 1e-2f) << "thin below";
+    EXPECT_NEAR(dots.back().x, across(70.0f / 90.0f, 900.0f), 1e-2f);
+    // Two days, oldest left, the first and last whole at the ends; the scale tops out at
+    // the largest σ rounded up to 0.1 (0.5).
     const auto& days = screen->DayDots();
     ASSERT_EQ(days.size(), 2u);
-    EXPECT_EQ(days[0].x, 0.0f);
-    EXPECT_EQ(days[1].x, 600.0f);
-    EXPECT_NEAR(days[0].y, 0.4f / 0.5f * 200.0f, 1e-2f);
-    EXPECT_NEAR(days[1].y, std::sqrt(3.1f / 13.0f) / 0.5f * 200.0f, 1e-2f);
+    EXPECT_EQ(days[0].x, r);
+    EXPECT_EQ(days[1].x, 600.0f - r);
+    EXPECT_NEAR(days[0].y, across(0.4f / 0.5f, 200.0f), 1e-2f);
+    EXPECT_NEAR(days[1].y, across(std::sqrt(3.1f / 13.0f) / 0.5f, 200.0f), 1e-2f);
     EXPECT_EQ(screen->ErrorPlot->gameObject().children().size(), 25u);
 
     // Opening again draws afresh, not on top.
