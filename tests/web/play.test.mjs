@@ -6,12 +6,12 @@
 // every press is a real touch through the browser's input pipeline (CDP touch events),
 // never a call into the game.
 //
-// Why two page sizes: the browser draws in software (swiftshader), about one frame a
-// second at the phone's 780x1688 pixels on a busy machine, and the game steps at most
-// 0.25 s per frame, so a shot's ~3 s of game time (the play and next buttons' delays)
-// takes ~30 s there. The phone test strikes a few balls; the full 20-ball game needed for
-// a best score is played at 270x480 with one device pixel per page pixel (~8 frames a
-// second, ~5 s a shot), the game's rules unchanged. The two run side by side.
+// Why two page sizes: the browser draws in software (swiftshader), about three frames a
+// second at the phone's 780x1688 pixels on two cores, and the game steps at most 0.25 s
+// per frame, so a shot's ~3 s of game time (the play and next buttons' delays) takes
+// several seconds there. The phone test strikes a few balls; the full 20-ball game needed
+// for a best score is played at 270x480 with one device pixel per page pixel, the game's
+// rules unchanged. The two run side by side.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync, mkdirSync } from "node:fs";
@@ -77,7 +77,8 @@ async function shot(page, name) {
 }
 
 describe("the browser build", { concurrency: true }, () => {
-// 15 minutes: on two cores the phone's frames take seconds each and this took 9.5 min.
+// 15 minutes: on two cores this takes 3.5 min; a slower machine draws the phone's frames
+// in seconds each (it took 9.5 min when one shader ran every surface's branches).
 test("a phone plays by touch, and the settings survive a reload", { timeout: 900000 }, async () => {
   const browser = await launch();
   try {
