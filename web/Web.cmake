@@ -94,7 +94,11 @@ function(lark_web_backends platform render program)
       # src/app/web_main.cpp opens the font at this path inside the page.
       "SHELL:--embed-file ${LARK_WEB_FONT}@/larkspire/font.ttf")
   target_link_options(${program} PRIVATE ${link})
-  set_target_properties(${program} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${LARK_WEB_FONT}")
+  # The page's files too: they are copied after the link (below), so an edit of one alone
+  # must relink, or the folder would keep the old page.
+  set(page_files "${LARK_WEB_DIR}/index.html" "${LARK_WEB_DIR}/manifest.webmanifest" "${LARK_WEB_DIR}/sw.js"
+                 "${LARK_WEB_DIR}/stamp-sw.cmake")
+  set_target_properties(${program} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${LARK_WEB_FONT};${page_files}")
   add_dependencies(${program} lark_web_font lark_web_icons)
   # The page, its manifest and the service worker beside the program. The worker is
   # stamped last, from the files as they now are.

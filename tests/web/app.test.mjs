@@ -165,6 +165,12 @@ describe("the browser build as an app", { concurrency: true }, () => {
       await page.reload();
       await waitAcrossReloads(page, () => window.larkspireBuild === "next", "the page switched to the new build");
       await waitForGame(page);
+      // The new worker deletes the old cache as it activates, which can end after the
+      // new build has started (Chromium under load was seen to hold the switch ~20 s).
+      await waitAcrossReloads(page, async () => {
+        const reg = await navigator.serviceWorker.getRegistration();
+        return !reg.waiting && reg.active.state === "activated" && navigator.serviceWorker.controller === reg.active;
+      }, "the new worker active and controlling the page");
       const caches = await cachedFiles(page);
       assert.equal(Object.keys(caches).length, 1, `only the new build's cache is left (${Object.keys(caches)})`);
       assert.notEqual(Object.keys(caches)[0], oldCache);
