@@ -24,6 +24,33 @@ void QuadIndices(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c,
     m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
 }
 
+// A unit circle's wall from y 0 to y `to` (uv.y 0 to 1), normals out of the axis times
+// `outward` (-1: seen from inside).
+void RingWall(MeshData& m, int segments, float to, float outward) {
+    const std::uint32_t base = Base(m);
+    for (int s = 0; s <= segments; ++s) {
+        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
+        const float x = std::cos(a), z = std::sin(a);
+        const float u = static_cast<float>(s) / static_cast<float>(segments);
+        Vertex(m, x, 0, z, outward * x, 0, outward * z, u, 0);
+        Vertex(m, x, to, z, outward * x, 0, outward * z, u, 1);
+    }
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
+        QuadIndices(m, base + 2 * s, base + 2 * s + 1, base + 2 * s + 3, base + 2 * s + 2);
+}
+
+// A unit disc at height y facing up; uv spans its square.
+void UpCap(MeshData& m, int segments, float y) {
+    const std::uint32_t centre = Base(m);
+    Vertex(m, 0, y, 0, 0, 1, 0, 0.5f, 0.5f);
+    for (int s = 0; s <= segments; ++s) {
+        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
+        Vertex(m, std::cos(a), y, std::sin(a), 0, 1, 0, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+    }
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
+        m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+}
+
 } // namespace
 
 MeshKind KindForMeshName(const std::string& name) {
@@ -103,37 +130,14 @@ MeshData Box() {
 
 MeshData Disc(int segments) {
     MeshData m;
-    Vertex(m, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f);
-    for (int s = 0; s <= segments; ++s) {
-        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
-        const float x = std::cos(a), z = std::sin(a);
-        Vertex(m, x, 0, z, 0, 1, 0, 0.5f + 0.5f * x, 0.5f + 0.5f * z);
-    }
-    for (int s = 0; s < segments; ++s)
-        m.indices.insert(m.indices.end(),
-                         {0u, static_cast<std::uint32_t>(s + 1), static_cast<std::uint32_t>(s + 2)});
+    UpCap(m, segments, 0.0f);
     return m;
 }
 
 MeshData Cylinder(int segments) {
     MeshData m;
-    for (int s = 0; s <= segments; ++s) {
-        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
-        const float x = std::cos(a), z = std::sin(a);
-        const float u = static_cast<float>(s) / static_cast<float>(segments);
-        Vertex(m, x, 0, z, x, 0, z, u, 0);
-        Vertex(m, x, 1, z, x, 0, z, u, 1);
-    }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
-        QuadIndices(m, 2 * s, 2 * s + 1, 2 * s + 3, 2 * s + 2);
-    const std::uint32_t centre = Base(m);
-    Vertex(m, 0, 1, 0, 0, 1, 0, 0.5f, 0.5f);
-    for (int s = 0; s <= segments; ++s) {
-        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
-        Vertex(m, std::cos(a), 1, std::sin(a), 0, 1, 0, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
-    }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
-        m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+    RingWall(m, segments, 1.0f, 1.0f);
+    UpCap(m, segments, 1.0f);
     return m;
 }
 
@@ -191,26 +195,9 @@ MeshData Cushion() {
 
 MeshData PocketWell(int segments) {
     MeshData m;
-    // The wall, seen from inside: normals towards the axis; uv.y 0 at the rim, 1 down.
-    for (int s = 0; s <= segments; ++s) {
-        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
-        const float x = std::cos(a), z = std::sin(a);
-        const float u = static_cast<float>(s) / static_cast<float>(segments);
-        Vertex(m, x, 0, z, -x, 0, -z, u, 0);
-        Vertex(m, x, -1, z, -x, 0, -z, u, 1);
-    }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
-        QuadIndices(m, 2 * s, 2 * s + 1, 2 * s + 3, 2 * s + 2);
-    // The floor of the drop, facing up; uv spans its square as a disc's does.
-    const std::uint32_t centre = Base(m);
-    Vertex(m, 0, -1, 0, 0, 1, 0, 0.5f, 0.5f);
-    for (int s = 0; s <= segments; ++s) {
-        const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
-        Vertex(m, std::cos(a), -1, std::sin(a), 0, 1, 0, 0.5f + 0.5f * std::cos(a),
-               0.5f + 0.5f * std::sin(a));
-    }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
-        m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+    // The wall, seen from inside: uv.y 0 at the rim, 1 down; then the drop's floor.
+    RingWall(m, segments, -1.0f, -1.0f);
+    UpCap(m, segments, -1.0f);
     return m;
 }
 
